@@ -1,0 +1,72 @@
+// aimtrim: suggested pointing for a target scan from the residuals of
+// reference scans. This header holds the run's state and the constants that
+// every phase shares; each phase lives in its own module.
+#ifndef AIMTRIM_AIMTRIM_H
+#define AIMTRIM_AIMTRIM_H
+
+#include <cstddef>
+#include <cstdint>
+
+namespace aimtrim {
+
+/// Largest scan number accepted on the command line; the smallest is 0.
+inline constexpr std::int32_t MAX_SCAN_NUMBER = 999999;
+
+/// Capacity of the reference table and of each residual set.
+inline constexpr int MAX_REF_SCANS = 100;
+
+/// Value of a slot that no input line has filled: the float nearest to 1e30
+/// (bit pattern 0x7149f2ca).
+inline constexpr float NO_INFO = 1e30F;
+
+/// A first component strictly above this (compared in double) is missing.
+/// The float nearest to 1e29 lies just above it, so "1e29" in a file
+/// reads as missing.
+inline constexpr double NO_INFO_LIMIT = 1e29;
+
+/// Size of the block each file is read in. Lines may be any length; a line
+/// longer than this is held whole only if its scan number is wanted.
+inline constexpr std::size_t READ_BLOCK_SIZE = std::size_t{1} << 20;
+
+/// Two single-precision values, always handled and printed first, second.
+struct pointpair {
+    float first;
+    float second;
+};
+
+/// The reference scans in command-line order; the five arrays are parallel
+/// and entries from nref on are never read.
+struct reftable {
+    std::int32_t nref;
+    std::int32_t refscan[MAX_REF_SCANS];
+    float refmodelfirst[MAX_REF_SCANS];
+    float refmodelsecond[MAX_REF_SCANS];
+    float refcalfirst[MAX_REF_SCANS];
+    float refcalsecond[MAX_REF_SCANS];
+};
+
+/// A set of residuals, entries 0 to count - 1 in use. Once sorted, each
+/// component column is in order on its own, so an entry no longer pairs the
+/// two components of one reference.
+struct residset {
+    std::int32_t count;
+    pointpair res[MAX_REF_SCANS];
+};
+
+/// Everything one run knows, owned by main and filled phase by phase.
+struct runstate {
+    std::int32_t target;
+    pointpair targetmodel;
+    ::aimtrim::reftable reftable;
+    residset all;     ///< every usable reference
+    residset before;  ///< usable references numbered below target
+    residset after;   ///< usable references numbered above target
+    pointpair allres;     ///< 'all' method dynamic residual
+    pointpair beforemed;  ///< median of the before set
+    pointpair aftermed;   ///< median of the after set
+    pointpair bares;      ///< 'before&after' method dynamic residual
+};
+
+}  // namespace aimtrim
+
+#endif

@@ -1,0 +1,44 @@
+// Pointing analysis: residual sets, their medians, the 'before&after'
+// combination.
+#ifndef AIMTRIM_ANALYSIS_H
+#define AIMTRIM_ANALYSIS_H
+
+#include "aimtrim.h"
+
+namespace aimtrim {
+
+/// True if a pair holds no usable values: its first component is above
+/// NO_INFO_LIMIT, or either component is NaN or infinite.
+bool ismissing(pointpair pair);
+
+/// Ends the run with "No target model info." if the target has no model pair.
+void checktarget(const runstate& state);
+
+/// Fills the all, before and after sets in command-line order, warning once
+/// for each reference entry without model or calibration values.
+void collectresiduals(runstate& state);
+
+/// One component column of a residual set: the first or the second
+/// component of each entry.
+struct column {
+    pointpair* res;
+    float pointpair::*component;
+    float& operator[](int i) const { return res[i].*component; }
+};
+
+/// Exchange sort, ascending, in place; a NaN is never moved.
+void sortascending(column values, int count);
+
+/// Median of a sorted column of count >= 1 values, rounded once to float.
+float medianof(column values, int count);
+
+/// Sorts each column of the three sets and takes their medians, warning if
+/// no reference is usable.
+void takemedians(runstate& state);
+
+/// Sets bares from the before and after medians.
+void combinebeforeafter(runstate& state);
+
+}  // namespace aimtrim
+
+#endif

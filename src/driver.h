@@ -1,0 +1,23 @@
+// Run control: the command line and the two routines through which every
+// fatal condition ends the run.
+#ifndef AIMTRIM_DRIVER_H
+#define AIMTRIM_DRIVER_H
+
+#include "aimtrim.h"
+
+namespace aimtrim {
+
+/// Checks the scan-number arguments and fills target, targetmodel and
+/// reftable; returns only if every one is good. The file paths are not
+/// looked at here, only when they are opened.
+void parseargs(int argc, const char* const* argv, runstate& state);
+
+/// Writes "ERROR:  message" to standard error and exits with status 1.
+[[noreturn]] void printabort(const char* message);
+
+/// Writes the usage line to standard error and exits with status 1.
+[[noreturn]] void usage();
+
+}  // namespace aimtrim
+
+#endif

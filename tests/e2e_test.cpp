@@ -1,0 +1,323 @@
+// End-to-end tests: the built tool on small fixtures, checking standard
+// output, standard error and exit status to the byte.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "runtool.h"
+
+namespace {
+
+using aimtrimtest::runtool;
+using aimtrimtest::stdoutmode;
+using aimtrimtest::tempdir;
+using aimtrimtest::toolresult;
+
+const std::string USAGE =
+    "Usage:  aimtrim modelfile pointreffile target_scan_# ref_scan_# {ref_scan_# ...}\n";
+
+std::string error(const std::string& message) { return "ERROR:  " + message + "\n"; }
+
+/// A model file line for scan with static pointing model (a, b).
+std::string M(const std::string& scan, const std::string& a, const std::string& b) {
+    return scan + " 2026 352 3 20.5 SRC 120.0 35.0 180.0 20.0 2.3 1.7 TRACK " + a + " " + b + "\n";
+}
+
+/// A calibration reference line for scan with calibration values (a, b).
+std::string C(const std::string& scan, const std::string& a, const std::string& b) {
+    return scan + " 2026 352 3 20.5 120.0 35.0 0.1 " + a + " " + b + "\n";
+}
+
+/// The five report lines; each argument is a pair as printed, "(x, y)".
+std::string report(const std::string& model, const std::string& allres, const std::string& allsug,
+                   const std::string& bares, const std::string& basug) {
+    return "static pointing model:  " + model + "\n" +
+           "'all' method:  dynamic residual = " + allres + "\n" +
+           "               suggested pointing = " + allsug + "\n" +
+           "'before&after' method:  dynamic residual = " + bares + "\n" +
+           "                        suggested pointing = " + basug + "\n";
+}
+
+std::string drift(const std::string& pair) { return "pointing drift:  " + pair + "\n"; }
+
+// Target 40 at (10, -5); references 37, 39 and 42 with model (0, 0), so
+// their residuals are their calibration values.
+const std::string MODEL = M("40", "10.0", "-5.0") + M("37", "0", "0") + M("39", "0", "0") +
+                          M("42", "0", "0") + M("43", "0", "0");
+const std::string CAL = C("37", "1.0", "-0.5") + C("39", "3.0", "0.5") + C("42", "2.0", "1.5");
+
+const std::string WORKED_ERR =
+    report("(10.0, -5.0)", "(2.0, 0.5)", "(12.0, -4.5)", "(2.0, 0.8)", "(12.0, -4.2)") +
+    drift("(0.0, 1.5)");
+const std::string WORKED_OUT = "40  12.0 -4.5  12.0 -4.2   0.0  1.5\n";
+
+struct runcase {
+    const char* label;
+    std::string model;  ///< written to $M
+    std::string cal;    ///< written to $C
+    std::vector<std::string> args;  ///< $M, $C and $D (the fixture directory) are replaced
+    std::string err;
+    std::string out;
+    int status;
+};
+
+/// The documented limit on reference scans.
+constexpr int MAX_REFS_FOR_TEST = 100;
+
+std::vector<std::string> refargs(int count, const std::string& scan) {
+    std::vector<std::string> args = {"$M", "$C", "40"};
+    for (int i = 0; i < count; ++i) args.push_back(scan);
+    return args;
+}
+
+std::vector<runcase> cases() {
+    const std::vector<std::string> worked = {"$M", "$C", "40", "37", "39", "42"};
+    std::vector<std::string> manyrefs = refargs(MAX_REFS_FOR_TEST, "37");
+    std::vector<std::string> toomany = refargs(MAX_REFS_FOR_TEST, "37");
+    toomany.push_back("37");
+    std::vector<std::string> toomanygarbage = refargs(MAX_REFS_FOR_TEST, "37");
+    toomanygarbage.push_back("abc");
+    std::vector<std::string> lastbad = refargs(MAX_REFS_FOR_TEST - 1, "37");
+    lastbad.push_back("-1");
+    std::vector<std::string> earlybad = refargs(MAX_REFS_FOR_TEST + 5, "37");
+    earlybad[50] = "abc";
+
+    // A line of more than 999 characters whose tail, from character 999 on,
+    // reads as a record for the target.
+    std::string longline = "37 2026 352 3 20.5 SRC 120.0 35.0 180.0 20.0 2.3 1.7 TRACK 0 0 ";
+    longline.append(999 - longline.size(), 'x');
+    longline += "40 2026 352 3 20.5 SRC 1 2 3 4 5 6 TRACK 99 99\n";
+
+    std::string unterminated = M("40", "10.0", "-5.0");
+    unterminated.pop_back();
+
+    const std::string HUNDRED_ERR =
+        report("(10.0, -5.0)", "(1.0, -0.5)", "(11.0, -5.5)", "(1.0, -0.5)", "(11.0, -5.5)");
+
+    return {
+        // The command line, in its order of checks.
+        {"no arguments", MODEL, CAL, {}, USAGE, "", 1},
+        {"three arguments", MODEL, CAL, {"$M", "$C", "40"}, USAGE, "", 1},
+        {"target is a word", MODEL, CAL, {"$M", "$C", "abc", "37"}, USAGE, "", 1},
+        {"target is empty", MODEL, CAL, {"$M", "$C", "", "37"}, USAGE, "", 1},
+        {"target is blanks", MODEL, CAL, {"$M", "$C", "  ", "37"}, USAGE, "", 1},
+        {"target is a lone sign", MODEL, CAL, {"$M", "$C", "+", "37"}, USAGE, "", 1},
+        {"target is -h", MODEL, CAL, {"$M", "$C", "-h", "37"}, USAGE, "", 1},
+        {"target sign then blank", MODEL, CAL, {"$M", "$C", "- 5", "37"}, USAGE, "", 1},
+        {"target negative", MODEL, CAL, {"$M", "$C", "-5", "37"},
+         error("Target scan number out of range"), "", 1},
+        {"target one too large", MODEL, CAL, {"$M", "$C", "1000000", "37"},
+         error("Target scan number out of range"), "", 1},
+        {"target 2^32 not wrapped", MODEL, CAL, {"$M", "$C", "4294967336", "37"},
+         error("Target scan number out of range"), "", 1},
+        {"target eleven nines", MODEL, CAL, {"$M", "$C", "99999999999", "37"},
+         error("Target scan number out of range"), "", 1},
+        {"target range before reference form", MODEL, CAL, {"$M", "$C", "-1", "abc"},
+         error("Target scan number out of range"), "", 1},
+        {"target 0 accepted", MODEL, CAL, {"$M", "$C", "0", "37"},
+         error("No target model info."), "", 1},
+        {"target 999999 accepted", MODEL, CAL, {"$M", "$C", "999999", "37"},
+         error("No target model info."), "", 1},
+        {"target 40abc is 40", MODEL, CAL, {"$M", "$C", "40abc", "37", "39", "42"}, WORKED_ERR,
+         WORKED_OUT, 0},
+        {"target 0040 prints as 40", MODEL, CAL, {"$M", "$C", "0040", "37", "39", "42"},
+         WORKED_ERR, WORKED_OUT, 0},
+        {"target +40 with blanks", MODEL, CAL, {"$M", "$C", " +40 ", "37", "39", "42"},
+         WORKED_ERR, WORKED_OUT, 0},
+        {"reference 7 -3 abc", MODEL, CAL, {"$M", "$C", "40", "7", "-3", "abc"},
+         error("Reference scan number out of range"), "", 1},
+        {"reference 7 abc -3", MODEL, CAL, {"$M", "$C", "40", "7", "abc", "-3"}, USAGE, "", 1},
+        {"reference 4294967338 not 42", MODEL, CAL, {"$M", "$C", "40", "4294967338"},
+         error("Reference scan number out of range"), "", 1},
+        {"argument errors before files", "", "", {"$D/none", "$D/none", "40", "x"}, USAGE, "", 1},
+        {"100 references", MODEL, CAL, manyrefs, HUNDRED_ERR, "40  11.0 -5.5  11.0 -5.5\n", 0},
+        {"101 references", MODEL, CAL, toomany, error("Too many reference scans, at most 100"),
+         "", 1},
+        {"101st reference not a number", MODEL, CAL, toomanygarbage,
+         error("Too many reference scans, at most 100"), "", 1},
+        {"100th reference bad", MODEL, CAL, lastbad, error("Reference scan number out of range"),
+         "", 1},
+        {"bad reference before the 101st", MODEL, CAL, earlybad, USAGE, "", 1},
+
+        // Opening and reading the files.
+        {"model file missing", MODEL, CAL, {"$D/none", "$C", "40", "37"},
+         error("Couldn't open model file"), "", 1},
+        {"both files missing", MODEL, CAL, {"$D/none", "$D/none", "40", "37"},
+         error("Couldn't open model file"), "", 1},
+        {"calibration file missing, model lacks target", "", CAL, {"$M", "$D/none", "40", "37"},
+         error("Couldn't open calibration reference file"), "", 1},
+        {"model file is a directory", MODEL, CAL, {"$D", "$C", "40", "37"},
+         error("Couldn't read model file"), "", 1},
+        {"calibration file is a directory", MODEL, CAL, {"$M", "$D", "40", "37"},
+         error("Couldn't read calibration reference file"), "", 1},
+        {"empty model file", "", CAL, worked, error("No target model info."), "", 1},
+
+        // The worked example, and how lines are read and matched.
+        {"worked example", MODEL, CAL, worked, WORKED_ERR, WORKED_OUT, 0},
+        {"comments, blank and short lines skipped",
+         "# scan year day\n\n   \n40\n" + MODEL + "42 2026 352 3 20.5 SRC\n", CAL, worked,
+         WORKED_ERR, WORKED_OUT, 0},
+        {"model second field 1.5 skipped",
+         MODEL + "40 1.5 352 3 20.5 SRC 120 35 180 20 2.3 1.7 TRACK 99 99\n", CAL, worked,
+         WORKED_ERR, WORKED_OUT, 0},
+        {"model line missing its last field skipped",
+         MODEL + "40 2026 352 3 20.5 SRC 120 35 180 20 2.3 1.7 TRACK 99\n", CAL, worked,
+         WORKED_ERR, WORKED_OUT, 0},
+        {"model fourth field 1.5, sixth a word: skipped",
+         MODEL + "40 2026 352 1.5 20.5 SRC 120 35 180 20 2.3 1.7 TRACK 99 99\n", CAL, worked,
+         WORKED_ERR, WORKED_OUT, 0},
+        {"model fourth field 1.5, sixth a number: shifted",
+         MODEL + "40 2026 352 1.5 20.5 7 120 35 180 20 2.3 1.7 11.0 -6.0 TRACK\n", CAL, worked,
+         report("(11.0, -6.0)", "(2.0, 0.5)", "(13.0, -5.5)", "(2.0, 0.8)", "(13.0, -5.2)") +
+             drift("(0.0, 1.5)"),
+         "40  13.0 -5.5  13.0 -5.2   0.0  1.5\n", 0},
+        {"calibration fourth field 1.5: nine words, shifted", MODEL,
+         "37 2026 352 1.5 20.5 120 35 1.0 -0.5\n" + C("39", "3.0", "0.5") + C("42", "2.0", "1.5"),
+         worked, WORKED_ERR, WORKED_OUT, 0},
+        {"scan number 0x28 reads as 0 and is skipped", M("0x28", "10.0", "-5.0"), CAL,
+         {"$M", "$C", "0", "37"}, error("No target model info."), "", 1},
+        {"extra fields ignored", M("40", "10.0", "-5.0 EXTRA 1 2") + MODEL, CAL, worked,
+         WORKED_ERR, WORKED_OUT, 0},
+        {"last model line wins", M("40", "1", "1") + M("37", "5", "5") + MODEL, CAL, worked,
+         WORKED_ERR, WORKED_OUT, 0},
+        {"last calibration line wins", MODEL, C("42", "7", "7") + CAL + "42 bad\n", worked,
+         WORKED_ERR, WORKED_OUT, 0},
+        {"duplicate references both filled", MODEL, CAL, {"$M", "$C", "40", "37", "37", "42"},
+         report("(10.0, -5.0)", "(1.0, -0.5)", "(11.0, -5.5)", "(1.5, 0.5)", "(11.5, -4.5)") +
+             drift("(1.0, 2.0)"),
+         "40  11.0 -5.5  11.5 -4.5   1.0  2.0\n", 0},
+        {"target also a reference counts in all only", MODEL, CAL + C("40", "13.0", "-4.0"),
+         {"$M", "$C", "40", "40", "37"},
+         report("(10.0, -5.0)", "(2.0, 0.2)", "(12.0, -4.8)", "(1.0, -0.5)", "(11.0, -5.5)"),
+         "40  12.0 -4.8  11.0 -5.5\n", 0},
+        {"every reference is the target", MODEL, C("40", "13.0", "-4.0"), {"$M", "$C", "40", "40"},
+         report("(10.0, -5.0)", "(3.0, 1.0)", "(13.0, -4.0)", "(0.0, 0.0)", "(10.0, -5.0)"),
+         "40  13.0 -4.0  10.0 -5.0\n", 0},
+        {"calibration line never matches the target", MODEL, C("40", "99", "99") + CAL, worked,
+         WORKED_ERR, WORKED_OUT, 0},
+        {"last line without newline is used", MODEL + M("40", "1", "1") + unterminated, CAL, worked,
+         WORKED_ERR, WORKED_OUT, 0},
+        {"glued reals and CR-LF line ends", MODEL,
+         "37 2026 352 3 20.5 120.0 35.0 0.1 1.0-0.5\r\n" + C("39", "3.0", "0.5") +
+             "42 2026 352 3 20.5 120.0 35.0 0.1 2.0 1.5\r\n",
+         worked, WORKED_ERR, WORKED_OUT, 0},
+        {"signed and zero-padded scan numbers match",
+         M("+0040", "10.0", "-5.0") + M("037", "0", "0") + M("39", "0", "0") + M("  42", "0", "0"),
+         CAL, worked, WORKED_ERR, WORKED_OUT, 0},
+        {"file scan number beyond 32 bits matches nothing",
+         MODEL + M("4294967336", "99", "99") + M("4294967338", "99", "99"),
+         CAL + C("4294967338", "99", "99"), worked, WORKED_ERR, WORKED_OUT, 0},
+        {"a long line is one record", MODEL + longline, CAL, worked, WORKED_ERR, WORKED_OUT, 0},
+
+        // Missing and non-finite values.
+        {"first value 1e29 is missing", MODEL + M("37", "1e29", "0"), CAL, worked,
+         "WARNING:  No reference model info. for scan 37\n" +
+             report("(10.0, -5.0)", "(2.5, 1.0)", "(12.5, -4.0)", "(2.5, 1.0)", "(12.5, -4.0)") +
+             drift("(-1.0, 1.0)"),
+         "40  12.5 -4.0  12.5 -4.0  -1.0  1.0\n", 0},
+        {"second value 1e30 is present", MODEL + M("38", "0", "0"),
+         CAL + C("37", "1.0", "1e30") + C("38", "2.0", "-0.5"), {"$M", "$C", "40", "37", "38", "39"},
+         report("(10.0, -5.0)", "(2.0, 0.5)", "(12.0, -4.5)", "(2.0, 0.5)", "(12.0, -4.5)"),
+         "40  12.0 -4.5  12.0 -4.5\n", 0},
+        {"target model nan", MODEL + M("40", "nan", "1"), CAL, worked,
+         error("No target model info."), "", 1},
+        {"target model second inf", MODEL + M("40", "1", "inf"), CAL, worked,
+         error("No target model info."), "", 1},
+        {"target model 1e30", MODEL + M("40", "1e30", "1"), CAL, worked,
+         error("No target model info."), "", 1},
+        {"non-finite reference values warn", MODEL + M("37", "0", "inf"),
+         CAL + C("39", "nan", "0") + C("42", "-inf", "1"), {"$M", "$C", "40", "37", "39", "42", "43"},
+         "WARNING:  No reference model info. for scan 37\n"
+         "WARNING:  No reference cal. info. for scan 39\n"
+         "WARNING:  No reference cal. info. for scan 42\n"
+         "WARNING:  No reference cal. info. for scan 43\n"
+         "WARNING:  No reference cal. information at all\n" +
+             report("(10.0, -5.0)", "(0.0, 0.0)", "(10.0, -5.0)", "(0.0, 0.0)", "(10.0, -5.0)"),
+         "40  10.0 -5.0  10.0 -5.0\n", 0},
+
+        // The analysis.
+        {"one warning per missing reference", MODEL, C("39", "3.0", "0.5") + C("42", "2.0", "1.5"),
+         {"$M", "$C", "40", "36", "37", "39", "42"},
+         "WARNING:  No reference model info. for scan 36\n"
+         "WARNING:  No reference cal. info. for scan 37\n" +
+             report("(10.0, -5.0)", "(2.5, 1.0)", "(12.5, -4.0)", "(2.5, 1.0)", "(12.5, -4.0)") +
+             drift("(-1.0, 1.0)"),
+         "40  12.5 -4.0  12.5 -4.0  -1.0  1.0\n", 0},
+        {"references after the target only", MODEL, CAL, {"$M", "$C", "40", "42"},
+         report("(10.0, -5.0)", "(2.0, 1.5)", "(12.0, -3.5)", "(2.0, 1.5)", "(12.0, -3.5)"),
+         "40  12.0 -3.5  12.0 -3.5\n", 0},
+        {"two references on each side", MODEL, CAL + C("43", "4.0", "-1.5"),
+         {"$M", "$C", "40", "37", "39", "42", "43"},
+         report("(10.0, -5.0)", "(2.5, 0.0)", "(12.5, -5.0)", "(2.5, 0.0)", "(12.5, -5.0)") +
+             drift("(1.0, 0.0)"),
+         "40  12.5 -5.0  12.5 -5.0   1.0  0.0\n", 0},
+        {"columns sorted apart", MODEL + M("38", "0", "0"),
+         C("37", "1", "9") + C("38", "5", "1") + C("39", "9", "5"), {"$M", "$C", "40", "37", "38", "39"},
+         report("(10.0, -5.0)", "(5.0, 5.0)", "(15.0, 0.0)", "(5.0, 5.0)", "(15.0, 0.0)"),
+         "40  15.0 0.0  15.0 0.0\n", 0},
+
+        // Output formats.
+        {"negative zero and a wide drift", MODEL, C("37", "0.04", "0") + C("42", "0", "12.5"),
+         {"$M", "$C", "40", "37", "42"},
+         report("(10.0, -5.0)", "(0.0, 6.2)", "(10.0, 1.2)", "(0.0, 6.2)", "(10.0, 1.2)") +
+             drift("(-0.0, 12.5)"),
+         "40  10.0 1.2  10.0 1.2  -0.0 12.5\n", 0},
+        {"single precision shows in rounding", M("40", "0.15", "0.45") + MODEL.substr(MODEL.find('\n') + 1),
+         CAL, worked,
+         report("(0.2, 0.4)", "(2.0, 0.5)", "(2.2, 0.9)", "(2.0, 0.8)", "(2.2, 1.2)") +
+             drift("(0.0, 1.5)"),
+         "40  2.2 0.9  2.2 1.2   0.0  1.5\n", 0},
+    };
+}
+
+std::string substitute(std::string arg, const tempdir& dir) {
+    for (const auto& [key, name] : {std::pair{"$M", "model"}, std::pair{"$C", "cal"}}) {
+        if (arg == key) return dir.path(name);
+    }
+    if (arg.rfind("$D", 0) == 0) return dir.dir() + arg.substr(2);
+    return arg;
+}
+
+TEST(EndToEnd, Cases) {
+    for (const runcase& c : cases()) {
+        SCOPED_TRACE(c.label);
+        const tempdir dir;
+        dir.write("model", c.model);
+        dir.write("cal", c.cal);
+        std::vector<std::string> args;
+        for (const std::string& a : c.args) args.push_back(substitute(a, dir));
+        const toolresult r = runtool(args);
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_EQ(r.status, c.status);
+    }
+}
+
+class EndToEndStreams : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_.write("model", MODEL);
+        dir_.write("cal", CAL);
+    }
+    std::vector<std::string> worked() const {
+        return {dir_.path("model"), dir_.path("cal"), "40", "37", "39", "42"};
+    }
+    tempdir dir_;
+};
+
+TEST_F(EndToEndStreams, ResultLineComesLastOnASharedFile) {
+    const toolresult r = runtool(worked(), stdoutmode::sharedfile);
+    EXPECT_EQ(r.err, WORKED_ERR + WORKED_OUT);
+    EXPECT_EQ(r.status, 0);
+}
+
+TEST_F(EndToEndStreams, FailedResultWriteIsAnError) {
+    for (const stdoutmode mode : {stdoutmode::devfull, stdoutmode::closed}) {
+        const toolresult r = runtool(worked(), mode);
+        EXPECT_EQ(r.err, WORKED_ERR + error("Couldn't write result line"));
+        EXPECT_EQ(r.status, 1);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,130 @@
+// The line reader over blocks of every small size, so that lines straddle
+// block boundaries at every offset and many lines are longer than a block.
+// What counts is that each wanted line converts exactly as the whole line
+// would, and that no unwanted line is handed out.
+#include "linereader.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <tuple>
+#include <vector>
+
+#include "readers.h"
+
+namespace {
+
+using converted = std::tuple<int, int, float, float>;  // count, scan, first, second
+
+converted convert(const char* record) {
+    int scan = -1;
+    float a = 0.0F;
+    float b = 0.0F;
+    const int n = std::sscanf(record, aimtrim::MODEL_FORMAT, &scan, &a, &b);
+    return {n, scan, a, b};
+}
+
+/// What the reader must hand out: each wanted line, split at newlines and
+/// converted whole.
+std::vector<converted> expected(const std::string& content, const aimtrim::scanbitmap& wanted) {
+    std::vector<converted> out;
+    std::size_t start = 0;
+    while (start < content.size()) {
+        std::size_t end = content.find('\n', start);
+        if (end == std::string::npos) end = content.size();
+        const std::string line = content.substr(start, end - start);
+        int scan = -1;
+        if (std::sscanf(line.c_str(), "%d", &scan) == 1 && scan >= 0 &&
+            scan <= aimtrim::MAX_SCAN_NUMBER && wanted[static_cast<std::size_t>(scan)])
+            out.push_back(convert(line.c_str()));
+        start = end + 1;
+    }
+    return out;
+}
+
+std::vector<converted> readall(int fd, std::size_t blocksize, const aimtrim::scanbitmap& wanted) {
+    std::vector<char> block(blocksize);
+    aimtrim::linereader reader(fd, block, wanted);
+    std::vector<converted> out;
+    while (const char* record = reader.next()) out.push_back(convert(record));
+    EXPECT_FALSE(reader.failed());
+    return out;
+}
+
+const std::string PADDING(150, ' ');
+
+const std::string CONTENT =
+    "40 2026 352 3 20.5 SRC 120 35 180 20 2.3 1.7 TRACK 10.0 -5.0\n"
+    "41 2026 352 3 20.5 SRC 120 35 180 20 2.3 1.7 TRACK 1 1\n"
+    "\n"
+    "# a comment line\n"
+    "+0037 2026 352 3 20.5 SRC 120 35 180 20 2.3 1.7 TRACK 0.5 0.25 and trailing words\n" +
+    PADDING + "37 2026 352 3 20.5 SRC 120 35 180 20 2.3 1.7 TRACK 7 8\n" +
+    "000000000000000000000000000000000000000000000000000042 1 2 3 4 w 5 6 7 8 9 10 w 3 4\n"
+    "42" + PADDING + "1 2 3 4 w 5 6 7 8 9 10 w 5 6\n" +
+    "42 1 2 3 4 w 5 6 7 8 9 10 w 1.5e1 2\n"
+    "-0 1 2 3 4 w 5 6 7 8 9 10 w 9 9\n"
+    "42 1 2\0 3 4 w 5 6 7 8 9 10 w 9 9\n" +
+    std::string("37\0 1 2 3 4 w 5 6 7 8 9 10 w 9 9\n", 35) +
+    "99 1 2 3 4 w 5 6 7 8 9 10 w 9 9" + PADDING + "\n"
+    "\t37 1 2 3 4 w 5 6 7 8 9 10 w 11 12\r\n"
+    "37";
+
+aimtrim::scanbitmap wantedscans() {
+    aimtrim::scanbitmap wanted;
+    for (const std::size_t scan : {0, 37, 40, 42}) wanted[scan] = true;
+    return wanted;
+}
+
+TEST(LineReader, EveryBlockSizeGivesTheSameRecords) {
+    char path[] = "/tmp/aimtrim-linereader-XXXXXX";
+    const int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(write(fd, CONTENT.data(), CONTENT.size()), static_cast<ssize_t>(CONTENT.size()));
+    unlink(path);
+
+    const aimtrim::scanbitmap wanted = wantedscans();
+    const std::vector<converted> want = expected(CONTENT, wanted);
+    ASSERT_EQ(want.size(), 10U);  // the fixture's wanted lines, as a check on the fixture
+    for (std::size_t blocksize = 2; blocksize <= CONTENT.size() + 2; ++blocksize) {
+        SCOPED_TRACE(blocksize);
+        ASSERT_EQ(lseek(fd, 0, SEEK_SET), 0);
+        EXPECT_EQ(readall(fd, blocksize, wanted), want);
+    }
+    close(fd);
+}
+
+// A pipe hands the reader short reads at arbitrary points.
+TEST(LineReader, ShortReadsFromAPipe) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    std::thread writer([&] {
+        for (std::size_t at = 0; at < CONTENT.size(); at += 7) {
+            const std::size_t n = std::min<std::size_t>(7, CONTENT.size() - at);
+            if (write(fds[1], CONTENT.data() + at, n) != static_cast<ssize_t>(n)) break;
+        }
+        close(fds[1]);
+    });
+    const aimtrim::scanbitmap wanted = wantedscans();
+    EXPECT_EQ(readall(fds[0], 64, wanted), expected(CONTENT, wanted));
+    writer.join();
+    close(fds[0]);
+}
+
+TEST(LineReader, ReadErrorIsReported) {
+    const int fd = open("/", O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(fd, 0);
+    std::vector<char> block(64);
+    const aimtrim::scanbitmap wanted = wantedscans();
+    aimtrim::linereader reader(fd, block, wanted);
+    EXPECT_EQ(reader.next(), nullptr);
+    EXPECT_TRUE(reader.failed());
+    close(fd);
+}
+
+}  // namespace

@@ -1,0 +1,50 @@
+// Runs the built aimtrim binary in a child process and captures what it
+// writes, for the end-to-end tests.
+#ifndef AIMTRIM_TESTS_RUNTOOL_H
+#define AIMTRIM_TESTS_RUNTOOL_H
+
+#include <string>
+#include <vector>
+
+namespace aimtrimtest {
+
+/// Where the child's standard output goes.
+enum class stdoutmode {
+    ownfile,     ///< a file of its own, captured in toolresult::out
+    sharedfile,  ///< the same file as standard error, captured in toolresult::err
+    devfull,     ///< /dev/full, where every write fails
+    closed,      ///< no standard output at all
+};
+
+struct toolresult {
+    std::string out;
+    std::string err;
+    int status = -1;  ///< exit status, or -1 if the child did not exit normally
+};
+
+/// Runs the tool with these arguments (program name not included).
+toolresult runtool(const std::vector<std::string>& args, stdoutmode mode = stdoutmode::ownfile,
+                   const std::string& stdinpath = "/dev/null");
+
+/// A fresh temporary directory, removed with its files on destruction.
+class tempdir {
+public:
+    tempdir();
+    ~tempdir();
+    tempdir(const tempdir&) = delete;
+    tempdir& operator=(const tempdir&) = delete;
+
+    /// Writes a file in the directory and returns its path.
+    std::string write(const std::string& name, const std::string& content) const;
+    std::string path(const std::string& name) const { return dir_ + "/" + name; }
+    const std::string& dir() const { return dir_; }
+
+private:
+    std::string dir_;
+};
+
+std::string readfile(const std::string& path);
+
+}  // namespace aimtrimtest
+
+#endif

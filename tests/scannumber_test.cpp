@@ -1,0 +1,76 @@
+// The scan-number scanner must read every string as the C library's "%d"
+// does, except that it never wraps a number too large for 32 bits.
+#include "scannumber.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+using aimtrim::numberscan;
+
+numberscan scanwhole(const std::string& text) {
+    numberscan scan;
+    aimtrim::scannumber(scan, text.data(), text.data() + text.size());
+    aimtrim::finishnumber(scan);
+    return scan;
+}
+
+// For every string whose number fits in 32 bits, the scanner and sscanf
+// agree on whether there is a number, on its value when in range, and on
+// where the number ends.
+TEST(ScanNumber, AgreesWithSscanf) {
+    const char* texts[] = {
+        "0", "42", "+42", "-0", "-42", "0042", "+0042", "  \t\v\f\r\n7", "12abc", "0x10",
+        "999999", "1000000", "-999999", "2147483647", "-2147483648", "", " ", "abc", "+",
+        "-", "+-1", "--1", "- 1", "+ 1", "1.5", "1e5", "\x01" "5", "5\x01", "00000000000000000042",
+        "-00000000000000000000", "9 8", "\xff", "٣",
+    };
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        int value = 0;
+        int consumed = -1;
+        const int converted = std::sscanf(text, "%d%n", &value, &consumed);
+        const numberscan scan = scanwhole(text);
+        ASSERT_EQ(scan.at == numberscan::complete, converted == 1);
+        if (converted != 1) continue;
+        EXPECT_EQ(aimtrim::inrange(scan), value >= 0 && value <= aimtrim::MAX_SCAN_NUMBER);
+        if (aimtrim::inrange(scan)) {
+            EXPECT_EQ(scan.value, value);
+        }
+
+        numberscan partial;
+        const char* stop = aimtrim::scannumber(partial, text, text + std::strlen(text));
+        EXPECT_EQ(stop - text, consumed);
+    }
+}
+
+// Numbers past 32 bits, which "%d" wraps, are out of range however long.
+TEST(ScanNumber, NeverWraps) {
+    for (const char* text : {"4294967338", "4294967296", "99999999999", "-4294967296",
+                             "184467440737095516160042"}) {
+        SCOPED_TRACE(text);
+        const numberscan scan = scanwhole(text);
+        EXPECT_EQ(scan.at, numberscan::complete);
+        EXPECT_TRUE(scan.outofrange);
+    }
+}
+
+// Fed in pieces, as a line that spans blocks is, the scan decides the same.
+TEST(ScanNumber, ResumesAcrossPieces) {
+    const std::string text = "   +000123 rest";
+    for (std::size_t cut = 0; cut <= text.size(); ++cut) {
+        numberscan scan;
+        const char* p = aimtrim::scannumber(scan, text.data(), text.data() + cut);
+        if (p == text.data() + cut) p = aimtrim::scannumber(scan, p, text.data() + text.size());
+        aimtrim::finishnumber(scan);
+        EXPECT_EQ(p - text.data(), 10) << "cut at " << cut;
+        EXPECT_TRUE(aimtrim::inrange(scan));
+        EXPECT_EQ(scan.value, 123);
+    }
+}
+
+}  // namespace
