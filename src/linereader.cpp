@@ -10,6 +10,8 @@ namespace aimtrim {
 
 namespace {
 
+/// The C library's memchr, vectorised for the machine it runs on, found line
+/// ends faster than any inline search tried here.
 char* findnewline(char* from, const char* end) {
     return static_cast<char*>(std::memchr(from, '\n', static_cast<std::size_t>(end - from)));
 }
@@ -44,8 +46,10 @@ bool linereader::iswanted(const numberscan& scan) const {
 
 bool linereader::iswanted(const char* line, const char* end) const {
     numberscan scan;
-    scannumber(scan, line, end);
-    finishnumber(scan);
+    if (end_ - line < 8 || !scanshortnumber(scan, line)) {
+        scannumber(scan, line, end);
+        finishnumber(scan);
+    }
     return iswanted(scan);
 }
 

@@ -3,8 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cstdio>
-
+#include "convertrecord.h"
 #include "driver.h"
 #include "linereader.h"
 
@@ -57,11 +56,11 @@ void readrecordfile(const char* path, const recordfile& file, const scanbitmap& 
     // Page-aligned: the kernel copies into an unaligned buffer markedly slower.
     alignas(4096) char block[READ_BLOCK_SIZE + 1];
     linereader reader(fd, block, wanted);
+    const recordlayout layout = layoutof(file.format);
     while (const char* record = reader.next()) {
         int scan = 0;
         pointpair values{};
-        if (std::sscanf(record, file.format, &scan, &values.first, &values.second) == 3)
-            file.match(state, scan, values);
+        if (convertrecord(record, file.format, layout, scan, values)) file.match(state, scan, values);
     }
     const bool failed = reader.failed();
     ::close(fd);

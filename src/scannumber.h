@@ -9,7 +9,9 @@
 #ifndef AIMTRIM_SCANNUMBER_H
 #define AIMTRIM_SCANNUMBER_H
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 
 #include "aimtrim.h"
 
@@ -40,44 +42,76 @@ inline void endnumber(numberscan& scan) {
     if (scan.negative && scan.value != 0) scan.outofrange = true;
 }
 
+inline bool isscandigit(char c) { return c >= '0' && c <= '9'; }
+
 /// Feeds [p, end) to the scan and returns where it stopped: the character
 /// that ended the number or showed there is none, or end if undecided.
+/// Each phase is a loop of its own rather than one loop over a switch:
+/// this runs once for every line of every file, and most lines begin with
+/// a digit.
 inline const char* scannumber(numberscan& scan, const char* p, const char* end) {
-    for (; p != end; ++p) {
-        const char c = *p;
-        const bool isdigit = c >= '0' && c <= '9';
-        switch (scan.at) {
-            case numberscan::leading:
-                if (isscanspace(c)) continue;
-                if (c == '+' || c == '-') {
-                    scan.negative = c == '-';
-                    scan.at = numberscan::signseen;
-                    continue;
-                }
-                [[fallthrough]];
-            case numberscan::signseen:
-                if (!isdigit) {
-                    scan.at = numberscan::notnumber;
-                    return p;
-                }
-                scan.at = numberscan::digits;
-                [[fallthrough]];
-            case numberscan::digits:
-                if (!isdigit) {
-                    endnumber(scan);
-                    return p;
-                }
-                if (!scan.outofrange) {
-                    scan.value = scan.value * 10 + (c - '0');
-                    if (scan.value > MAX_SCAN_NUMBER) scan.outofrange = true;
-                }
-                continue;
-            case numberscan::complete:
-            case numberscan::notnumber:
+    switch (scan.at) {
+        case numberscan::leading:
+            while (p != end && isscanspace(*p)) ++p;
+            if (p == end) return p;
+            if (*p == '+' || *p == '-') {
+                scan.negative = *p == '-';
+                scan.at = numberscan::signseen;
+                ++p;
+            }
+            [[fallthrough]];
+        case numberscan::signseen:
+            if (p == end) return p;
+            if (!isscandigit(*p)) {
+                scan.at = numberscan::notnumber;
                 return p;
-        }
+            }
+            scan.at = numberscan::digits;
+            [[fallthrough]];
+        case numberscan::digits:
+            for (; p != end && isscandigit(*p); ++p) {
+                if (scan.outofrange) continue;
+                scan.value = scan.value * 10 + (*p - '0');
+                if (scan.value > MAX_SCAN_NUMBER) scan.outofrange = true;
+            }
+            if (p != end) endnumber(scan);
+            return p;
+        case numberscan::complete:
+        case numberscan::notnumber:
+            break;
     }
     return p;
+}
+
+/// The common case of scannumber, for a field that begins with one to seven
+/// digits and no blank or sign: the field is judged with one 8-byte load and
+/// a few multiplications instead of a loop over its characters, which
+/// matters because it runs for every line of every file. p must have eight
+/// readable bytes. Returns false, leaving the scan untouched, for any other
+/// field; scannumber then decides.
+inline bool scanshortnumber(numberscan& scan, const char* p) {
+    if constexpr (std::endian::native != std::endian::little) return false;
+    std::uint64_t word = 0;
+    std::memcpy(&word, p, sizeof word);  // little-endian: p[0] in the low byte
+    const std::uint64_t values = word ^ 0x3030303030303030ULL;  // a digit byte becomes 0..9
+    // High bit of each byte that is not a digit. A carry out of a byte that
+    // is not a digit can only disturb the bytes after it, and only the first
+    // byte that is not a digit counts.
+    const std::uint64_t nondigit =
+        ((values + 0x7676767676767676ULL) | values) & 0x8080808080808080ULL;
+    if (nondigit == 0) return false;
+    const int digits = std::countr_zero(nondigit) / 8;
+    if (digits == 0) return false;
+    // Shift the digits to the top so the bytes before them read as leading
+    // zeros, then combine pairs, quads and octets of digits.
+    std::uint64_t x = values << (8 * (8 - digits));
+    x = (x * 10 + (x >> 8)) & 0x00FF00FF00FF00FFULL;
+    x = (x * 100 + (x >> 16)) & 0x0000FFFF0000FFFFULL;
+    x = (x * 10000 + (x >> 32)) & 0xFFFFFFFFULL;
+    scan.at = numberscan::complete;
+    scan.outofrange = x > static_cast<std::uint64_t>(MAX_SCAN_NUMBER);
+    scan.value = scan.outofrange ? 0 : static_cast<std::int32_t>(x);
+    return true;
 }
 
 /// Ends the scan at the end of its text: digits read so far make a number.

@@ -48,6 +48,32 @@ TEST(ScanNumber, AgreesWithSscanf) {
     }
 }
 
+// The one-load fast path decides exactly as the scanner whenever it decides.
+TEST(ScanNumber, ShortNumberPathAgrees) {
+    const char* heads[] = {"0", "7", "42", "0042", "999999", "1000000", "9999999", "0000001",
+                           "12345678", "1", "-5", "+5", " 5", "x", ""};
+    const char* tails[] = {" 2026", "\n", "", "abc", ".5", "\t1", "\r\n", "0000000000"};
+    int decided = 0;
+    for (const char* head : heads) {
+        for (const char* tail : tails) {
+            const std::string text = std::string(head) + tail + "        ";  // eight readable bytes
+            SCOPED_TRACE(text);
+            numberscan fast;
+            if (!aimtrim::scanshortnumber(fast, text.data())) continue;
+            ++decided;
+            numberscan slow;
+            aimtrim::scannumber(slow, text.data(), text.data() + text.size());
+            aimtrim::finishnumber(slow);
+            EXPECT_EQ(fast.at, slow.at);
+            EXPECT_EQ(fast.outofrange, slow.outofrange);
+            if (!slow.outofrange) {
+                EXPECT_EQ(fast.value, slow.value);
+            }
+        }
+    }
+    EXPECT_GT(decided, 50);  // the common forms take the fast path
+}
+
 // Numbers past 32 bits, which "%d" wraps, are out of range however long.
 TEST(ScanNumber, NeverWraps) {
     for (const char* text : {"4294967338", "4294967296", "99999999999", "-4294967296",

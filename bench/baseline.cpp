@@ -1,0 +1,66 @@
+// The straightforward reader the benchmark compares with: every line taken
+// with fgets and converted with sscanf using the record formats, then
+// matched against the target and the references.
+//
+//   aimtrim_baseline modelfile pointreffile target_scan_# ref_scan_# ...
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+constexpr int MAX_REFS = 100;
+
+struct wanted {
+    int target;
+    int nref;
+    int refs[MAX_REFS];
+    float first[MAX_REFS];
+    float second[MAX_REFS];
+};
+
+int readfile(const char* path, const char* format, wanted& w, float* target) {
+    std::FILE* f = std::fopen(path, "r");
+    if (f == nullptr) return 1;
+    char line[1000];
+    while (std::fgets(line, sizeof line, f) != nullptr) {
+        int scan = 0;
+        float a = 0.0F;
+        float b = 0.0F;
+        if (std::sscanf(line, format, &scan, &a, &b) != 3) continue;
+        if (target != nullptr && scan == w.target) {
+            target[0] = a;
+            target[1] = b;
+        }
+        for (int i = 0; i < w.nref; ++i) {
+            if (w.refs[i] == scan) {
+                w.first[i] = a;
+                w.second[i] = b;
+            }
+        }
+    }
+    std::fclose(f);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 5 || argc - 4 > MAX_REFS) return 1;
+    wanted model{};
+    model.target = std::atoi(argv[3]);
+    model.nref = argc - 4;
+    for (int i = 0; i < model.nref; ++i) model.refs[i] = std::atoi(argv[4 + i]);
+    wanted cal = model;
+    float target[2] = {1e30F, 1e30F};
+    if (readfile(argv[1], "%d %*d %*d %*d %*f %*s %*f %*f %*f %*f %*f %*f %*s %f %f", model,
+                 target) != 0 ||
+        readfile(argv[2], "%d %*d %*d %*d %*f %*f %*f %*f %f %f", cal, nullptr) != 0)
+        return 1;
+    std::printf("%d %.1f %.1f", model.target, static_cast<double>(target[0]),
+                static_cast<double>(target[1]));
+    for (int i = 0; i < model.nref; ++i)
+        std::printf("  %.1f %.1f", static_cast<double>(cal.first[i] - model.first[i]),
+                    static_cast<double>(cal.second[i] - model.second[i]));
+    std::printf("\n");
+    return 0;
+}
