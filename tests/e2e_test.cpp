@@ -62,6 +62,17 @@ struct runcase {
     int status;
 };
 
+/// Lines for scan 7, which no case asks for, exactly size bytes in all.
+std::string filler(std::size_t size) {
+    std::string out;
+    while (size - out.size() > 200) out += "7 " + std::string(97, 'f') + "\n";
+    out += "7 " + std::string(size - out.size() - 3, 'f') + "\n";
+    return out;
+}
+
+/// The size of the blocks the tool reads its files in.
+constexpr std::size_t BLOCK = std::size_t{1} << 20;
+
 /// The documented limit on reference scans.
 constexpr int MAX_REFS_FOR_TEST = 100;
 
@@ -209,6 +220,24 @@ std::vector<runcase> cases() {
          MODEL + M("4294967336", "99", "99") + M("4294967338", "99", "99"),
          CAL + C("4294967338", "99", "99"), worked, WORKED_ERR, WORKED_OUT, 0},
         {"a long line is one record", MODEL + longline, CAL, worked, WORKED_ERR, WORKED_OUT, 0},
+
+        // Lines against the boundaries of the blocks the files are read in.
+        {"target line straddles a block boundary", filler(BLOCK - 20) + MODEL, CAL, worked,
+         WORKED_ERR, WORKED_OUT, 0},
+        {"lines longer than a block", "37" + std::string(2 * BLOCK, ' ') + M("", "0", "0") +
+         std::string(BLOCK + 10, ' ') + M("40", "10.0", "-5.0") + "39 " +
+         std::string(3 * BLOCK, 'x') + "\n" + MODEL.substr(MODEL.find("39 ")),
+         CAL, worked, WORKED_ERR, WORKED_OUT, 0},
+        {"a block of leading zeros",
+         M("40", "1", "1") + MODEL.substr(MODEL.find('\n') + 1) + std::string(BLOCK + 5, '0') +
+             M("40", "10.0", "-5.0"),
+         CAL, worked, WORKED_ERR, WORKED_OUT, 0},
+        {"last line unterminated at a block boundary",
+         MODEL + filler(BLOCK - MODEL.size() - unterminated.size()) + unterminated, CAL, worked,
+         WORKED_ERR, WORKED_OUT, 0},
+        {"last line unterminated one past a block boundary",
+         MODEL + filler(BLOCK + 1 - MODEL.size() - unterminated.size()) + unterminated, CAL,
+         worked, WORKED_ERR, WORKED_OUT, 0},
 
         // Missing and non-finite values.
         {"first value 1e29 is missing", MODEL + M("37", "1e29", "0"), CAL, worked,
