@@ -5,13 +5,12 @@
 #include <cerrno>
 #include <cstring>
 
-
 namespace aimtrim {
 
 namespace {
 
-/// The C library's memchr, vectorised for the machine it runs on, found line
-/// ends faster than any inline search tried here.
+/// The C library's memchr is vectorised for the machine it runs on; it found
+/// line ends faster than the inline and batched searches tried in its place.
 char* findnewline(char* from, const char* end) {
     return static_cast<char*>(std::memchr(from, '\n', static_cast<std::size_t>(end - from)));
 }

@@ -53,7 +53,8 @@ void readrecordfile(const char* path, const recordfile& file, const scanbitmap& 
     const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
     if (fd < 0) printabort(file.openfailed);
 
-    // Page-aligned: the kernel copies into an unaligned buffer markedly slower.
+    // On the stack, so no file needs the heap; page-aligned, since on some
+    // machines the kernel copies into an unaligned buffer markedly slower.
     alignas(4096) char block[READ_BLOCK_SIZE + 1];
     linereader reader(fd, block, wanted);
     const recordlayout layout = layoutof(file.format);
