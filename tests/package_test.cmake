@@ -1,0 +1,42 @@
+# The Debian package built with cpack: its name and control fields checked,
+# then its contents unpacked and checked as an installed tree:
+#   cmake -DBUILD_DIR= -DSOURCE_DIR= -DWORK_DIR= -DCONFIG= -DVERSION= -P package_test.cmake
+include(${CMAKE_CURRENT_LIST_DIR}/installcheck.cmake)
+
+find_program(DPKG dpkg)
+find_program(DPKG_DEB dpkg-deb)
+find_program(DPKG_SHLIBDEPS dpkg-shlibdeps)
+if(NOT DPKG OR NOT DPKG_DEB OR NOT DPKG_SHLIBDEPS)
+  message("SKIPPED: the package needs dpkg, dpkg-deb and dpkg-shlibdeps (dpkg-dev)")
+  return()
+endif()
+
+file(REMOVE_RECURSE ${WORK_DIR})
+get_filename_component(bindir ${CMAKE_COMMAND} DIRECTORY)
+run_or_fail(ignored ${bindir}/cpack -G DEB -C ${CONFIG} --config ${BUILD_DIR}/CPackConfig.cmake
+            -B ${WORK_DIR})
+run_or_fail(arch ${DPKG} --print-architecture)
+string(STRIP "${arch}" arch)
+file(GLOB packages RELATIVE ${WORK_DIR} ${WORK_DIR}/*.deb)
+expect_equal("packages made" "${packages}" "aimtrim_${VERSION}_${arch}.deb")
+set(package ${WORK_DIR}/${packages})
+
+function(expect_field field pattern)
+  run_or_fail(value ${DPKG_DEB} --field ${package} ${field})
+  if(NOT value MATCHES "${pattern}")
+    message(FATAL_ERROR "package field ${field} is \"${value}\", which does not match ${pattern}")
+  endif()
+endfunction()
+expect_field(Package "^aimtrim\n$")
+expect_field(Version "^${VERSION}\n$")
+expect_field(Architecture "^${arch}\n$")
+expect_field(Maintainer "^[^<\n]+ <[^@>\n]+@[^>\n]+>\n$")
+# The dependencies come from dpkg-shlibdeps, with its version bounds.
+expect_field(Depends "(^|, )libc6 \\(>= [0-9.]+\\)")
+expect_field(Depends "(^|, )libstdc\\+\\+6 \\(>= [0-9.]+\\)")
+# A synopsis line, then the long description on lines of its own.
+expect_field(Description "^[^\n]+\n( [^\n]+\n)+$")
+
+run_or_fail(ignored ${DPKG_DEB} --extract ${package} ${WORK_DIR}/root)
+check_installed_tree(${WORK_DIR}/root/usr ${SOURCE_DIR})
+file(REMOVE_RECURSE ${WORK_DIR})
