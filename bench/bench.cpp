@@ -29,6 +29,7 @@ struct sample {
 sample run(const std::vector<std::string>& command) {
     std::vector<char*> argv;
     std::vector<std::string> copy = command;
+    argv.reserve(copy.size() + 1);
     for (std::string& a : copy) argv.push_back(a.data());
     argv.push_back(nullptr);
 
@@ -37,8 +38,9 @@ sample run(const std::vector<std::string>& command) {
     clock_gettime(CLOCK_MONOTONIC, &start);
     const pid_t child = fork();
     if (child == 0) {
-        std::freopen("/dev/null", "w", stdout);
-        std::freopen("/dev/null", "w", stderr);
+        if (std::freopen("/dev/null", "w", stdout) == nullptr ||
+            std::freopen("/dev/null", "w", stderr) == nullptr)
+            _exit(127);
         execvp(argv[0], argv.data());
         _exit(127);
     }
@@ -69,6 +71,7 @@ long peak(const std::vector<sample>& samples) {
 
 std::vector<double> seconds(const std::vector<sample>& samples) {
     std::vector<double> out;
+    out.reserve(samples.size());
     for (const sample& s : samples) out.push_back(s.seconds);
     return out;
 }

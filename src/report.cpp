@@ -17,11 +17,10 @@ double minus(float a, float b) { return static_cast<double>(a) - static_cast<dou
 
 bool hasdrift(const runstate& state) { return state.before.count > 0 && state.after.count > 0; }
 
-/// Appends formatted text at out[used]; returns the new length, clamped to size.
-template <class... Args>
-std::size_t appendf(char* out, std::size_t size, std::size_t used, const char* format,
-                    Args... args) {
-    const int n = std::snprintf(out + used, size - used, format, args...);
+/// The length after snprintf returned n for text appended at out[used],
+/// clamped to size. The callers pass their formats to snprintf directly, so
+/// that the compiler checks each against its arguments.
+std::size_t appended(std::size_t size, std::size_t used, int n) {
     if (n < 0) return used;
     const std::size_t total = used + static_cast<std::size_t>(n);
     return total < size ? total : size - 1;
@@ -43,17 +42,19 @@ bool writeall(int fd, const char* text, std::size_t length) {
 
 std::size_t formatresultline(const runstate& state, char* out, std::size_t size) {
     const pointpair& model = state.targetmodel;
-    std::size_t used = appendf(out, size, 0, "%d  %.1f %.1f  %.1f %.1f", state.target,
-                               plus(model.first, state.allres.first),
-                               plus(model.second, state.allres.second),
-                               plus(model.first, state.bares.first),
-                               plus(model.second, state.bares.second));
+    std::size_t used = appended(size, 0,
+                                std::snprintf(out, size, "%d  %.1f %.1f  %.1f %.1f", state.target,
+                                              plus(model.first, state.allres.first),
+                                              plus(model.second, state.allres.second),
+                                              plus(model.first, state.bares.first),
+                                              plus(model.second, state.bares.second)));
     if (hasdrift(state)) {
-        used = appendf(out, size, used, "  %4.1f %4.1f",
-                       minus(state.aftermed.first, state.beforemed.first),
-                       minus(state.aftermed.second, state.beforemed.second));
+        used = appended(size, used,
+                        std::snprintf(out + used, size - used, "  %4.1f %4.1f",
+                                      minus(state.aftermed.first, state.beforemed.first),
+                                      minus(state.aftermed.second, state.beforemed.second)));
     }
-    return appendf(out, size, used, "\n");
+    return appended(size, used, std::snprintf(out + used, size - used, "\n"));
 }
 
 void writereport(const runstate& state) {

@@ -5,62 +5,26 @@
 #include <string>
 #include <vector>
 
+#include "records.h"
 #include "runtool.h"
 
 namespace {
 
+using aimtrimtest::C;
+using aimtrimtest::CAL;
+using aimtrimtest::drift;
+using aimtrimtest::error;
+using aimtrimtest::M;
+using aimtrimtest::MODEL;
+using aimtrimtest::report;
+using aimtrimtest::runcase;
 using aimtrimtest::runtool;
 using aimtrimtest::stdoutmode;
 using aimtrimtest::tempdir;
 using aimtrimtest::toolresult;
-
-const std::string USAGE =
-    "Usage:  aimtrim modelfile pointreffile target_scan_# ref_scan_# {ref_scan_# ...}\n";
-
-std::string error(const std::string& message) { return "ERROR:  " + message + "\n"; }
-
-/// A model file line for scan with static pointing model (a, b).
-std::string M(const std::string& scan, const std::string& a, const std::string& b) {
-    return scan + " 2026 352 3 20.5 SRC 120.0 35.0 180.0 20.0 2.3 1.7 TRACK " + a + " " + b + "\n";
-}
-
-/// A calibration reference line for scan with calibration values (a, b).
-std::string C(const std::string& scan, const std::string& a, const std::string& b) {
-    return scan + " 2026 352 3 20.5 120.0 35.0 0.1 " + a + " " + b + "\n";
-}
-
-/// The five report lines; each argument is a pair as printed, "(x, y)".
-std::string report(const std::string& model, const std::string& allres, const std::string& allsug,
-                   const std::string& bares, const std::string& basug) {
-    return "static pointing model:  " + model + "\n" +
-           "'all' method:  dynamic residual = " + allres + "\n" +
-           "               suggested pointing = " + allsug + "\n" +
-           "'before&after' method:  dynamic residual = " + bares + "\n" +
-           "                        suggested pointing = " + basug + "\n";
-}
-
-std::string drift(const std::string& pair) { return "pointing drift:  " + pair + "\n"; }
-
-// Target 40 at (10, -5); references 37, 39 and 42 with model (0, 0), so
-// their residuals are their calibration values.
-const std::string MODEL = M("40", "10.0", "-5.0") + M("37", "0", "0") + M("39", "0", "0") +
-                          M("42", "0", "0") + M("43", "0", "0");
-const std::string CAL = C("37", "1.0", "-0.5") + C("39", "3.0", "0.5") + C("42", "2.0", "1.5");
-
-const std::string WORKED_ERR =
-    report("(10.0, -5.0)", "(2.0, 0.5)", "(12.0, -4.5)", "(2.0, 0.8)", "(12.0, -4.2)") +
-    drift("(0.0, 1.5)");
-const std::string WORKED_OUT = "40  12.0 -4.5  12.0 -4.2   0.0  1.5\n";
-
-struct runcase {
-    const char* label;
-    std::string model;  ///< written to $M
-    std::string cal;    ///< written to $C
-    std::vector<std::string> args;  ///< $M, $C and $D (the fixture directory) are replaced
-    std::string err;
-    std::string out;
-    int status;
-};
+using aimtrimtest::USAGE;
+using aimtrimtest::WORKED_ERR;
+using aimtrimtest::WORKED_OUT;
 
 /// Lines for scan 7, which no case asks for, exactly size bytes in all.
 std::string filler(std::size_t size) {
@@ -300,28 +264,7 @@ std::vector<runcase> cases() {
     };
 }
 
-std::string substitute(std::string arg, const tempdir& dir) {
-    for (const auto& [key, name] : {std::pair{"$M", "model"}, std::pair{"$C", "cal"}}) {
-        if (arg == key) return dir.path(name);
-    }
-    if (arg.rfind("$D", 0) == 0) return dir.dir() + arg.substr(2);
-    return arg;
-}
-
-TEST(EndToEnd, Cases) {
-    for (const runcase& c : cases()) {
-        SCOPED_TRACE(c.label);
-        const tempdir dir;
-        dir.write("model", c.model);
-        dir.write("cal", c.cal);
-        std::vector<std::string> args;
-        for (const std::string& a : c.args) args.push_back(substitute(a, dir));
-        const toolresult r = runtool(args);
-        EXPECT_EQ(r.err, c.err);
-        EXPECT_EQ(r.out, c.out);
-        EXPECT_EQ(r.status, c.status);
-    }
-}
+TEST(EndToEnd, Cases) { aimtrimtest::runcases(cases()); }
 
 class EndToEndStreams : public ::testing::Test {
 protected:

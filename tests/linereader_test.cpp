@@ -19,6 +19,8 @@
 
 namespace {
 
+using namespace std::string_literals;  // "..."s keeps a NUL inside a literal
+
 using converted = std::tuple<int, int, float, float>;  // count, scan, first, second
 
 converted convert(const char* record) {
@@ -69,8 +71,8 @@ const std::string CONTENT =
     "42" + PADDING + "1 2 3 4 w 5 6 7 8 9 10 w 5 6\n" +
     "42 1 2 3 4 w 5 6 7 8 9 10 w 1.5e1 2\n"
     "-0 1 2 3 4 w 5 6 7 8 9 10 w 9 9\n"
-    "42 1 2\0 3 4 w 5 6 7 8 9 10 w 9 9\n" +
-    std::string("37\0 1 2 3 4 w 5 6 7 8 9 10 w 9 9\n", 35) +
+    "42 1 2\0 3 4 w 5 6 7 8 9 10 w 9 9\n"s +
+    "37\0 1 2 3 4 w 5 6 7 8 9 10 w 9 9\n"s +
     "99 1 2 3 4 w 5 6 7 8 9 10 w 9 9" + PADDING + "\n"
     "\t37 1 2 3 4 w 5 6 7 8 9 10 w 11 12\r\n"
     "37";
@@ -81,22 +83,33 @@ aimtrim::scanbitmap wantedscans() {
     return wanted;
 }
 
+/// Closes a descriptor when the test ends, however it ends.
+struct openfd {
+    explicit openfd(int descriptor) : fd(descriptor) {}
+    ~openfd() {
+        if (fd >= 0) close(fd);
+    }
+    openfd(const openfd&) = delete;
+    openfd& operator=(const openfd&) = delete;
+    const int fd;
+};
+
 TEST(LineReader, EveryBlockSizeGivesTheSameRecords) {
     char path[] = "/tmp/aimtrim-linereader-XXXXXX";
-    const int fd = mkstemp(path);
+    const openfd file{mkstemp(path)};
+    const int fd = file.fd;
     ASSERT_GE(fd, 0);
     ASSERT_EQ(write(fd, CONTENT.data(), CONTENT.size()), static_cast<ssize_t>(CONTENT.size()));
     unlink(path);
 
     const aimtrim::scanbitmap wanted = wantedscans();
     const std::vector<converted> want = expected(CONTENT, wanted);
-    ASSERT_EQ(want.size(), 10U);  // the fixture's wanted lines, as a check on the fixture
+    ASSERT_EQ(want.size(), 11U);  // the fixture's wanted lines, as a check on the fixture
     for (std::size_t blocksize = 2; blocksize <= CONTENT.size() + 2; ++blocksize) {
         SCOPED_TRACE(blocksize);
         ASSERT_EQ(lseek(fd, 0, SEEK_SET), 0);
         EXPECT_EQ(readall(fd, blocksize, wanted), want);
     }
-    close(fd);
 }
 
 // A pipe hands the reader short reads at arbitrary points.
@@ -117,14 +130,13 @@ TEST(LineReader, ShortReadsFromAPipe) {
 }
 
 TEST(LineReader, ReadErrorIsReported) {
-    const int fd = open("/", O_RDONLY | O_DIRECTORY);
-    ASSERT_GE(fd, 0);
+    const openfd dir{open("/", O_RDONLY | O_DIRECTORY)};
+    ASSERT_GE(dir.fd, 0);
     std::vector<char> block(64);
     const aimtrim::scanbitmap wanted = wantedscans();
-    aimtrim::linereader reader(fd, block, wanted);
+    aimtrim::linereader reader(dir.fd, block, wanted);
     EXPECT_EQ(reader.next(), nullptr);
     EXPECT_TRUE(reader.failed());
-    close(fd);
 }
 
 }  // namespace

@@ -298,7 +298,7 @@ std::vector<std::string> toolargs(const std::string& command) {
     std::string word;
     words >> word;  // the tool's name
     while (words >> word) {
-        if (word.rfind("examples/", 0) == 0) word = SOURCE_DIR + "/" + word;
+        if (word.rfind("examples/", 0) == 0) word.insert(0, SOURCE_DIR + "/");
         args.push_back(word);
     }
     return args;

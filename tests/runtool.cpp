@@ -29,7 +29,7 @@ tempdir::~tempdir() {
 }
 
 std::string tempdir::write(const std::string& name, const std::string& content) const {
-    const std::string p = path(name);
+    std::string p = path(name);
     std::ofstream(p, std::ios::binary) << content;
     return p;
 }

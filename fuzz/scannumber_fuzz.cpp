@@ -1,0 +1,55 @@
+// Compares the hand-written scan-number scanner with the C library's "%d"
+// on the same bytes and stops at the first disagreement. For every number
+// that "%d" reads, the scanner must end it at the same character, and must
+// take it as a wanted scan number exactly when its true value (strtol, which
+// does not wrap) lies in 0..MAX_SCAN_NUMBER, with the value "%d" gives.
+// Fed in two pieces, as a leading field split across blocks is, the scanner
+// must decide as it does on the whole text.
+//
+// Input: one byte that chooses where the text is cut, then the text.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "fuzzcheck.h"
+#include "scannumber.h"
+
+using aimtrim::numberscan;
+using aimtrimfuzz::check;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) return 0;
+    const std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
+    const char* begin = text.data();
+    const char* end = begin + text.size();
+    const char* cut = begin + data[0] % size;
+
+    numberscan whole;
+    const char* stop = aimtrim::scannumber(whole, begin, end);
+    aimtrim::finishnumber(whole);
+
+    // A NUL ends the C string sscanf sees; the scanner stops there too, as
+    // at any character that is not white space, a sign or a digit.
+    int value = 0;
+    int consumed = -1;
+    const int converted = std::sscanf(text.c_str(), "%d%n", &value, &consumed);
+    check((whole.at == numberscan::complete) == (converted == 1), "a number or not");
+    if (converted == 1) {
+        check(stop - begin == consumed, "where the number ends");
+        long exact = 0;
+        aimtrimfuzz::leadingnumber(text.c_str(), exact);
+        check(aimtrim::inrange(whole) == aimtrimfuzz::inscanrange(exact), "in range or not");
+        if (aimtrim::inrange(whole)) check(whole.value == value, "the value");
+    }
+
+    numberscan pieces;
+    const char* p = aimtrim::scannumber(pieces, begin, cut);
+    if (p == cut) p = aimtrim::scannumber(pieces, p, end);
+    aimtrim::finishnumber(pieces);
+    check(p == stop, "fed in two pieces: where the scan stops");
+    check(pieces.at == whole.at && pieces.outofrange == whole.outofrange &&
+              (!aimtrim::inrange(whole) || pieces.value == whole.value),
+          "fed in two pieces: the number");
+    return 0;
+}
