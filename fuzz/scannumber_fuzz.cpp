@@ -4,7 +4,8 @@
 // take it as a wanted scan number exactly when its true value (strtol, which
 // does not wrap) lies in 0..MAX_SCAN_NUMBER, with the value "%d" gives.
 // Fed in two pieces, as a leading field split across blocks is, the scanner
-// must decide as it does on the whole text.
+// must decide as it does on the whole text; and where the one-load check of
+// a short field decides, it must decide the same.
 //
 // Input: one byte that chooses where the text is cut, then the text.
 #include <cstddef>
@@ -51,5 +52,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(pieces.at == whole.at && pieces.outofrange == whole.outofrange &&
               (!aimtrim::inrange(whole) || pieces.value == whole.value),
           "fed in two pieces: the number");
+
+    numberscan shortscan;
+    if (text.size() >= 8 && aimtrim::scanshortnumber(shortscan, begin)) {
+        check(shortscan.at == whole.at && shortscan.outofrange == whole.outofrange &&
+                  (!aimtrim::inrange(whole) || shortscan.value == whole.value),
+              "the one-load check of a short field");
+    }
     return 0;
 }
