@@ -12,15 +12,13 @@ namespace {
 
 enum class outcome { used, unused, unsure };
 
-bool isdigitchar(char c) { return c >= '0' && c <= '9'; }
-
 /// True where a numeric field may end for the fast path to be sure of it:
 /// a blank or the end of the record. Anything else ("1.5" read as an
 /// integer, "1e" or "0x10" as a real) is left to the C library.
 bool endsfield(char c) { return c == '\0' || isscanspace(c); }
 
 const char* skipdigits(const char* p) {
-    while (isdigitchar(*p)) ++p;
+    while (isscandigit(*p)) ++p;
     return p;
 }
 
