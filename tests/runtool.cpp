@@ -1,9 +1,11 @@
 #include "runtool.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -41,8 +43,20 @@ std::string readfile(const std::string& path) {
     return text.str();
 }
 
+namespace {
+
+/// Sets one limit in the child; a limit that cannot be set fails the run
+/// rather than letting the tool run without it.
+void setlimit(int resource, unsigned long bytes) {
+    if (bytes == 0) return;
+    const rlimit limit = {bytes, bytes};
+    if (setrlimit(resource, &limit) != 0) _exit(126);
+}
+
+}  // namespace
+
 toolresult runtool(const std::vector<std::string>& args, stdoutmode mode,
-                   const std::string& stdinpath) {
+                   const std::string& stdinpath, const childlimits& limits) {
     const tempdir capture;
     const std::string outpath = capture.path("out");
     const std::string errpath = capture.path("err");
@@ -53,6 +67,14 @@ toolresult runtool(const std::vector<std::string>& args, stdoutmode mode,
     std::vector<std::string> copies = args;
     for (std::string& a : copies) argv.push_back(a.data());
     argv.push_back(nullptr);
+
+    // The read end is closed before the child starts, so its first write
+    // to the pipe fails however quickly it comes.
+    int pipeends[2] = {-1, -1};
+    if (mode == stdoutmode::brokenpipe) {
+        if (pipe(pipeends) != 0) throw std::runtime_error("pipe failed");
+        close(pipeends[0]);
+    }
 
     const pid_t child = fork();
     if (child < 0) throw std::runtime_error("fork failed");
@@ -81,10 +103,25 @@ toolresult runtool(const std::vector<std::string>& args, stdoutmode mode,
             case stdoutmode::closed:
                 close(1);
                 break;
+            case stdoutmode::brokenpipe: {
+                // An ignored or blocked SIGPIPE inherited from the test
+                // runner would hide what the tool does about it.
+                std::signal(SIGPIPE, SIG_DFL);
+                sigset_t pipeonly;
+                sigemptyset(&pipeonly);
+                sigaddset(&pipeonly, SIGPIPE);
+                sigprocmask(SIG_UNBLOCK, &pipeonly, nullptr);
+                dup2(pipeends[1], 1);
+                close(pipeends[1]);
+                break;
+            }
         }
+        setlimit(RLIMIT_STACK, limits.stackbytes);
+        setlimit(RLIMIT_AS, limits.addressspacebytes);
         execv(argv[0], argv.data());
         _exit(127);
     }
+    if (pipeends[1] >= 0) close(pipeends[1]);
     int wstatus = 0;
     if (waitpid(child, &wstatus, 0) != child) throw std::runtime_error("waitpid failed");
 

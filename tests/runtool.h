@@ -14,6 +14,14 @@ enum class stdoutmode {
     sharedfile,  ///< the same file as standard error, captured in toolresult::err
     devfull,     ///< /dev/full, where every write fails
     closed,      ///< no standard output at all
+    brokenpipe,  ///< a pipe whose reader has gone, SIGPIPE at its default action
+};
+
+/// Resource limits set in the child before the tool starts; 0 leaves a
+/// limit as the test process has it.
+struct childlimits {
+    unsigned long stackbytes = 0;         ///< RLIMIT_STACK
+    unsigned long addressspacebytes = 0;  ///< RLIMIT_AS
 };
 
 struct toolresult {
@@ -24,7 +32,7 @@ struct toolresult {
 
 /// Runs the tool with these arguments (program name not included).
 toolresult runtool(const std::vector<std::string>& args, stdoutmode mode = stdoutmode::ownfile,
-                   const std::string& stdinpath = "/dev/null");
+                   const std::string& stdinpath = "/dev/null", const childlimits& limits = {});
 
 /// A fresh temporary directory, removed with its files on destruction.
 class tempdir {
