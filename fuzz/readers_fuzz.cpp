@@ -35,7 +35,7 @@ using aimtrimfuzz::samebits;
 
 namespace {
 
-constexpr std::size_t MAX_BLOCK = 64;
+constexpr std::size_t MAX_BLOCK = 258;
 
 /// Both record formats applied to one line.
 struct conversion {
@@ -123,21 +123,30 @@ void checkfilled(const aimtrim::runstate& state, const expectation& e) {
 
 void checksmallblocks(int fd, std::size_t blocksize, long target, const std::vector<long>& refs,
                       const expectation& e) {
-    aimtrim::scanbitmap wanted;
-    wanted[static_cast<std::size_t>(target)] = true;
-    for (const long ref : refs) wanted[static_cast<std::size_t>(ref)] = true;
-    check(::lseek(fd, 0, SEEK_SET) == 0, "cannot rewind the memfd");
+    static aimtrim::wantedscans wanted;
+    wanted.clear();
+    wanted.add(static_cast<std::int32_t>(target));
+    for (const long ref : refs) wanted.add(static_cast<std::int32_t>(ref));
 
-    char block[MAX_BLOCK] = {};
-    aimtrim::linereader reader(fd, {block, blocksize}, wanted);
-    std::size_t count = 0;
-    while (const char* record = reader.next()) {
-        check(count < e.records.size(), "a record that is not a wanted line");
-        check(same(convert(record), e.records[count]), "record " + std::to_string(count) + " converts differently");
-        ++count;
+    // Every version of the line search this machine runs must hand out
+    // the same lines.
+    for (const aimtrim::linesearch search :
+         {aimtrim::linesearch::portable, aimtrim::linesearch::sse2, aimtrim::linesearch::avx2}) {
+        if (!aimtrim::cansearch(search)) continue;
+        const std::string name = aimtrim::linesearchname(search);
+        check(::lseek(fd, 0, SEEK_SET) == 0, "cannot rewind the memfd");
+        char block[MAX_BLOCK] = {};
+        aimtrim::linereader reader(fd, {block, blocksize}, wanted, search);
+        std::size_t count = 0;
+        while (const char* record = reader.next()) {
+            check(count < e.records.size(), name + ": a record that is not a wanted line");
+            check(same(convert(record), e.records[count]),
+                  name + ": record " + std::to_string(count) + " converts differently");
+            ++count;
+        }
+        check(!reader.failed(), name + ": a read failed");
+        check(count == e.records.size(), name + ": a wanted line was not handed out");
     }
-    check(!reader.failed(), "a read failed");
-    check(count == e.records.size(), "a wanted line was not handed out");
 }
 
 /// The analysis and the result line, for a run whose target has model values.

@@ -4,13 +4,14 @@
 
 #include <cerrno>
 #include <cstring>
+#include <new>
 
 namespace aimtrim {
 
 namespace {
 
-/// The C library's memchr is vectorised for the machine it runs on; it found
-/// line ends faster than the inline and batched searches tried in its place.
+/// The end of one line already known to be worth a look; the C library's
+/// memchr is vectorised for the machine it runs on.
 char* findnewline(char* from, const char* end) {
     return static_cast<char*>(std::memchr(from, '\n', static_cast<std::size_t>(end - from)));
 }
@@ -21,13 +22,15 @@ bool decided(const numberscan& scan) {
 
 }  // namespace
 
-linereader::linereader(int fd, std::span<char> block, const scanbitmap& wanted)
+linereader::linereader(int fd, std::span<char> block, const wantedscans& wanted,
+                       linesearch search)
     : fd_(fd),
       buf_(block.data()),
       limit_(block.data() + block.size() - 1),
       p_(buf_),
       end_(buf_),
-      wanted_(wanted) {}
+      wanted_(wanted),
+      search_(searchfor(search)) {}
 
 void linereader::fill() {
     ssize_t n = 0;
@@ -39,34 +42,55 @@ void linereader::fill() {
     else end_ += n;
 }
 
-bool linereader::iswanted(const numberscan& scan) const {
-    return inrange(scan) && wanted_[static_cast<std::size_t>(scan.value)];
-}
-
 bool linereader::iswanted(const char* line, const char* end) const {
     numberscan scan;
     if (end_ - line < 8 || !scanshortnumber(scan, line)) {
         scannumber(scan, line, end);
         finishnumber(scan);
     }
-    return iswanted(scan);
+    return wanted_.has(scan);
 }
 
 bool linereader::startholding(const numberscan& scan) {
-    if (!iswanted(scan)) return false;
-    held_ = std::to_string(scan.value);
-    return true;
+    if (!wanted_.has(scan)) return false;
+    held_.clear();
+    return hold(std::to_string(scan.value));
+}
+
+// The only memory the reader asks for at run time: a wanted line longer
+// than the block. If there is not enough for it, the file cannot be read
+// as it stands, and the run ends with the file's read error rather than a
+// crash.
+bool linereader::hold(std::string_view text) {
+    try {
+        held_.append(text);
+        return true;
+    } catch (const std::bad_alloc&) {
+        std::string().swap(held_);
+        failed_ = true;
+        return false;
+    }
 }
 
 const char* linereader::next() {
     while (!failed_) {
         while (char* newline = findnewline(p_, end_)) {
             char* line = p_;
-            p_ = newline + 1;
             if (iswanted(line, newline)) {
+                p_ = newline + 1;
                 *newline = '\0';
                 return line;
             }
+            // Pass over the lines that cannot be wanted. If none in the
+            // block may be, the last one, unfinished, is judged again once
+            // the rest of it has been read.
+            const char* next = search_(newline, end_, wanted_);
+            if (next == nullptr) {
+                next = static_cast<const char*>(
+                           memrchr(newline, '\n', static_cast<std::size_t>(end_ - newline))) +
+                       1;
+            }
+            p_ = buf_ + (next - buf_);
         }
         if (eof_) {
             // A last line without a newline; the spare byte after limit_
@@ -110,7 +134,8 @@ const char* linereader::takelongline() {
             from += scannumber(scan, from, stop) - from;
             if (decided(scan)) holding = startholding(scan);
         }
-        if (holding) held_.append(from, stop);
+        if (holding) hold({from, stop});
+        if (failed_) return nullptr;
         if (newline != nullptr) {
             p_ = newline + 1;
             break;
@@ -126,7 +151,7 @@ const char* linereader::takelongline() {
         finishnumber(scan);
         holding = startholding(scan);
     }
-    return holding ? held_.c_str() : nullptr;
+    return holding && !failed_ ? held_.c_str() : nullptr;
 }
 
 }  // namespace aimtrim

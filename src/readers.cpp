@@ -48,15 +48,22 @@ constexpr recordfile MODEL_FILE = {MODEL_FORMAT, "Couldn't open model file",
 constexpr recordfile CAL_FILE = {CAL_FORMAT, "Couldn't open calibration reference file",
                                  "Couldn't read calibration reference file", matchcalline};
 
-void readrecordfile(const char* path, const recordfile& file, const scanbitmap& wanted,
-                    runstate& state) {
+// Scratch space for reading, here and nowhere else. Static rather than on
+// the stack, so that the tool runs under a small stack limit, and rather
+// than on the heap, so that reading needs no memory it might not get. The
+// files are read one after the other, so one block and one wanted set serve
+// both, and nothing in them carries over from one file to the next: the
+// wanted set is made anew for each file. The block is page-aligned, since
+// on some machines the kernel copies into an unaligned buffer markedly
+// slower; its last byte is kept for a terminator.
+alignas(4096) char readblock[READ_BLOCK_SIZE + 1];
+wantedscans wanted;
+
+void readrecordfile(const char* path, const recordfile& file, runstate& state) {
     const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
     if (fd < 0) printabort(file.openfailed);
 
-    // On the stack, so no file needs the heap; page-aligned, since on some
-    // machines the kernel copies into an unaligned buffer markedly slower.
-    alignas(4096) char block[READ_BLOCK_SIZE + 1];
-    linereader reader(fd, block, wanted);
+    linereader reader(fd, readblock, wanted);
     const recordlayout layout = layoutof(file.format);
     while (const char* record = reader.next()) {
         int scan = 0;
@@ -68,23 +75,24 @@ void readrecordfile(const char* path, const recordfile& file, const scanbitmap& 
     if (failed) printabort(file.readfailed);
 }
 
-void markreferences(const reftable& refs, scanbitmap& wanted) {
-    for (int i = 0; i < refs.nref; ++i) wanted[static_cast<std::size_t>(refs.refscan[i])] = true;
+/// Makes the wanted set hold the references, and the target if asked.
+void wantreferences(const runstate& state, bool withtarget) {
+    wanted.clear();
+    if (withtarget) wanted.add(state.target);
+    const reftable& refs = state.reftable;
+    for (int i = 0; i < refs.nref; ++i) wanted.add(refs.refscan[i]);
 }
 
 }  // namespace
 
 void readmodelfile(const char* path, runstate& state) {
-    scanbitmap wanted;
-    wanted[static_cast<std::size_t>(state.target)] = true;
-    markreferences(state.reftable, wanted);
-    readrecordfile(path, MODEL_FILE, wanted, state);
+    wantreferences(state, true);
+    readrecordfile(path, MODEL_FILE, state);
 }
 
 void readcalfile(const char* path, runstate& state) {
-    scanbitmap wanted;
-    markreferences(state.reftable, wanted);
-    readrecordfile(path, CAL_FILE, wanted, state);
+    wantreferences(state, false);
+    readrecordfile(path, CAL_FILE, state);
 }
 
 }  // namespace aimtrim

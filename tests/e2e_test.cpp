@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "aimtrim.h"  // READ_BLOCK_SIZE
 #include "records.h"
 #include "runtool.h"
 
@@ -35,7 +36,7 @@ std::string filler(std::size_t size) {
 }
 
 /// The size of the blocks the tool reads its files in.
-constexpr std::size_t BLOCK = std::size_t{1} << 20;
+constexpr std::size_t BLOCK = aimtrim::READ_BLOCK_SIZE;
 
 /// The documented limit on reference scans.
 constexpr int MAX_REFS_FOR_TEST = 100;

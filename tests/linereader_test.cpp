@@ -33,7 +33,7 @@ converted convert(const char* record) {
 
 /// What the reader must hand out: each wanted line, split at newlines and
 /// converted whole.
-std::vector<converted> expected(const std::string& content, const aimtrim::scanbitmap& wanted) {
+std::vector<converted> expected(const std::string& content, const aimtrim::wantedscans& wanted) {
     std::vector<converted> out;
     std::size_t start = 0;
     while (start < content.size()) {
@@ -42,16 +42,17 @@ std::vector<converted> expected(const std::string& content, const aimtrim::scanb
         const std::string line = content.substr(start, end - start);
         int scan = -1;
         if (std::sscanf(line.c_str(), "%d", &scan) == 1 && scan >= 0 &&
-            scan <= aimtrim::MAX_SCAN_NUMBER && wanted[static_cast<std::size_t>(scan)])
+            scan <= aimtrim::MAX_SCAN_NUMBER && wanted.scans[static_cast<std::size_t>(scan)])
             out.push_back(convert(line.c_str()));
         start = end + 1;
     }
     return out;
 }
 
-std::vector<converted> readall(int fd, std::size_t blocksize, const aimtrim::scanbitmap& wanted) {
+std::vector<converted> readall(int fd, std::size_t blocksize, const aimtrim::wantedscans& wanted,
+                               aimtrim::linesearch search) {
     std::vector<char> block(blocksize);
-    aimtrim::linereader reader(fd, block, wanted);
+    aimtrim::linereader reader(fd, block, wanted, search);
     std::vector<converted> out;
     while (const char* record = reader.next()) out.push_back(convert(record));
     EXPECT_FALSE(reader.failed());
@@ -75,12 +76,40 @@ const std::string CONTENT =
     "37\0 1 2 3 4 w 5 6 7 8 9 10 w 9 9\n"s +
     "99 1 2 3 4 w 5 6 7 8 9 10 w 9 9" + PADDING + "\n"
     "\t37 1 2 3 4 w 5 6 7 8 9 10 w 11 12\r\n"
+    // Lines that share their first bytes with wanted numbers but are not
+    // theirs, around lines that are: the two-byte filter must pass these
+    // on to the full check and never drop a wanted one.
+    "4012 1 2 3 4 w 5 6 7 8 9 10 w 9 9\n"
+    "5 1 2 3 4 w 5 6 7 8 9 10 w 13 14\n"
+    "50 1 2 3 4 w 5 6 7 8 9 10 w 9 9\n"
+    "5\t1 2 3 4 w 5 6 7 8 9 10 w 15 16\n"
+    "05 1 2 3 4 w 5 6 7 8 9 10 w 17 18\n"
+    "3 1 2 3 4 w 5 6 7 8 9 10 w 9 9\n"
+    "370 1 2 3 4 w 5 6 7 8 9 10 w 9 9\n"
+    "42000000 1 2 3 4 w 5 6 7 8 9 10 w 9 9\n"
+    "\n\n\n5\n"
     "37";
 
-aimtrim::scanbitmap wantedscans() {
-    aimtrim::scanbitmap wanted;
-    for (const std::size_t scan : {0, 37, 40, 42}) wanted[scan] = true;
+/// The sets of wanted scans the reader is checked with. Static: each is
+/// too large to put on a small test stack.
+const aimtrim::wantedscans& wantedset() {
+    static const aimtrim::wantedscans wanted = [] {
+        aimtrim::wantedscans w;
+        w.clear();
+        for (const int scan : {0, 5, 37, 40, 42}) w.add(scan);
+        return w;
+    }();
     return wanted;
+}
+
+/// Every version of the line search this machine can run.
+std::vector<aimtrim::linesearch> searches() {
+    std::vector<aimtrim::linesearch> out;
+    for (const aimtrim::linesearch search :
+         {aimtrim::linesearch::portable, aimtrim::linesearch::sse2, aimtrim::linesearch::avx2}) {
+        if (aimtrim::cansearch(search)) out.push_back(search);
+    }
+    return out;
 }
 
 /// Closes a descriptor when the test ends, however it ends.
@@ -102,13 +131,16 @@ TEST(LineReader, EveryBlockSizeGivesTheSameRecords) {
     ASSERT_EQ(write(fd, CONTENT.data(), CONTENT.size()), static_cast<ssize_t>(CONTENT.size()));
     unlink(path);
 
-    const aimtrim::scanbitmap wanted = wantedscans();
+    const aimtrim::wantedscans& wanted = wantedset();
     const std::vector<converted> want = expected(CONTENT, wanted);
-    ASSERT_EQ(want.size(), 11U);  // the fixture's wanted lines, as a check on the fixture
-    for (std::size_t blocksize = 2; blocksize <= CONTENT.size() + 2; ++blocksize) {
-        SCOPED_TRACE(blocksize);
-        ASSERT_EQ(lseek(fd, 0, SEEK_SET), 0);
-        EXPECT_EQ(readall(fd, blocksize, wanted), want);
+    ASSERT_EQ(want.size(), 15U);  // the fixture's wanted lines, as a check on the fixture
+    for (const aimtrim::linesearch search : searches()) {
+        SCOPED_TRACE(aimtrim::linesearchname(search));
+        for (std::size_t blocksize = 2; blocksize <= CONTENT.size() + 2; ++blocksize) {
+            SCOPED_TRACE(blocksize);
+            ASSERT_EQ(lseek(fd, 0, SEEK_SET), 0);
+            EXPECT_EQ(readall(fd, blocksize, wanted, search), want);
+        }
     }
 }
 
@@ -123,8 +155,8 @@ TEST(LineReader, ShortReadsFromAPipe) {
         }
         close(fds[1]);
     });
-    const aimtrim::scanbitmap wanted = wantedscans();
-    EXPECT_EQ(readall(fds[0], 64, wanted), expected(CONTENT, wanted));
+    const aimtrim::wantedscans& wanted = wantedset();
+    EXPECT_EQ(readall(fds[0], 100, wanted, aimtrim::bestlinesearch()), expected(CONTENT, wanted));
     writer.join();
     close(fds[0]);
 }
@@ -133,8 +165,7 @@ TEST(LineReader, ReadErrorIsReported) {
     const openfd dir{open("/", O_RDONLY | O_DIRECTORY)};
     ASSERT_GE(dir.fd, 0);
     std::vector<char> block(64);
-    const aimtrim::scanbitmap wanted = wantedscans();
-    aimtrim::linereader reader(dir.fd, block, wanted);
+    aimtrim::linereader reader(dir.fd, block, wantedset());
     EXPECT_EQ(reader.next(), nullptr);
     EXPECT_TRUE(reader.failed());
 }
