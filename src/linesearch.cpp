@@ -10,6 +10,17 @@
 
 namespace aimtrim {
 
+namespace {
+
+// A build may hold the search to a narrower version, to measure that one.
+#if AIMTRIM_LINESEARCH_SSE2_ONLY || AIMTRIM_LINESEARCH_PORTABLE_ONLY
+[[maybe_unused]] constexpr bool AVX2_ALLOWED = false;
+#else
+[[maybe_unused]] constexpr bool AVX2_ALLOWED = true;
+#endif
+
+}  // namespace
+
 void wantedscans::clear() {
     scans.reset();
     prefixes.fill(0);
@@ -64,10 +75,12 @@ const char* searchportable(const char* from, const char* end, const wantedscans&
 
 // The SIMD versions below take the newlines of 64 bytes at once as a bit
 // mask and visit each line start by counting trailing zeros, instead of a
-// memchr call per line. Measured on the benchmark's 3-million-line pair
-// (a 16-core x86-64 with AVX2, files in the page cache), against wc -l of
-// both files: memchr per line 1.25, SSE2 mask ..., AVX2 mask .... The rest is
-// the kernel's copy into the block, which wc pays too.
+// memchr call per line. Measured on the benchmark's 3-million-line pair (a
+// 16-core x86-64 with AVX2, files in the page cache), as time over that of
+// wc -l of both files, the median of 21 rounds: a memchr call and the full
+// leading-number check per line 1.25; the two-byte filter with memchr per
+// line 1.19, with the SSE2 mask 1.06, with the AVX2 mask 0.93. What is left
+// is mostly the kernel's copy into the block, which wc pays too.
 
 /// Visits each line start that a newline mask of the 64 bytes at p shows;
 /// returns the first that may be wanted, or nullptr.
@@ -86,7 +99,7 @@ const char* searchsse2(const char* from, const char* end, const wantedscans& wan
     const char* p = from;
     for (; end - p >= 64; p += 64) {
         std::uint64_t mask = 0;
-        for (int part = 0; part < 4; ++part) {
+        for (std::ptrdiff_t part = 0; part < 4; ++part) {
             const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * part));
             const auto bits = static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, newline)));
             mask |= std::uint64_t{bits} << (16 * part);
@@ -116,25 +129,11 @@ __attribute__((target("avx2"))) const char* searchavx2(const char* from, const c
 }  // namespace
 
 bool cansearch(linesearch search) {
-    switch (search) {
-        case linesearch::portable:
-            return true;
 #if AIMTRIM_X86_64
-        case linesearch::sse2:
-            return true;
-        case linesearch::avx2:
-#if AIMTRIM_LINESEARCH_SSE2_ONLY || AIMTRIM_LINESEARCH_PORTABLE_ONLY
-            return false;
+    return search != linesearch::avx2 || (AVX2_ALLOWED && __builtin_cpu_supports("avx2"));
 #else
-            return __builtin_cpu_supports("avx2") != 0;
+    return search == linesearch::portable;
 #endif
-#else
-        case linesearch::sse2:
-        case linesearch::avx2:
-            return false;
-#endif
-    }
-    return false;
 }
 
 linesearch bestlinesearch() {

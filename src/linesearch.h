@@ -28,7 +28,7 @@ struct wantedscans {
     /// wanted number (a one-digit number followed by any byte but a digit),
     /// and any pair that begins with a blank, a sign or a '0', whose number
     /// only the full scan can tell.
-    std::array<std::uint8_t, 256 * 256> prefixes;
+    std::array<std::uint8_t, std::size_t{256} * 256> prefixes;
 
     /// Wants nothing: no scan, and only the pairs the full scan must judge.
     void clear();

@@ -102,7 +102,7 @@ TEST_F(Limits, WantedLineTooLongForMemory) {
 #ifdef AIMTRIM_SANITIZED
     GTEST_SKIP() << "a sanitizer reserves more address space than the limit";
 #endif
-    constexpr off_t LINE = 256 * 1024 * 1024;
+    constexpr off_t LINE = off_t{256} * 1024 * 1024;
     const childlimits limits = {0, 128 * MIB};
     const std::string model = dir_.write("goodmodel", MODEL);
     const std::string cal = dir_.write("goodcal", CAL);
