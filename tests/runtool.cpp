@@ -15,6 +15,11 @@
 #ifndef AIMTRIM_BINARY
 #error "AIMTRIM_BINARY must name the tool under test"
 #endif
+// A cross build defines this as the emulator's command and arguments, string
+// literals separated by commas, to run the tool for the target with.
+#ifndef AIMTRIM_EMULATOR
+#define AIMTRIM_EMULATOR
+#endif
 
 namespace aimtrimtest {
 
@@ -53,7 +58,12 @@ void setlimit(int resource, unsigned long bytes) {
     if (setrlimit(resource, &limit) != 0) _exit(126);
 }
 
+/// What goes before the tool's own path on its command line.
+std::vector<std::string> emulatorcommand() { return {AIMTRIM_EMULATOR}; }
+
 }  // namespace
+
+bool emulated() { return !emulatorcommand().empty(); }
 
 toolresult runtool(const std::vector<std::string>& args, stdoutmode mode,
                    const std::string& stdinpath, const childlimits& limits) {
@@ -61,10 +71,11 @@ toolresult runtool(const std::vector<std::string>& args, stdoutmode mode,
     const std::string outpath = capture.path("out");
     const std::string errpath = capture.path("err");
 
+    std::vector<std::string> copies = emulatorcommand();
+    copies.emplace_back(AIMTRIM_BINARY);
+    copies.insert(copies.end(), args.begin(), args.end());
     std::vector<char*> argv;
-    std::string program = AIMTRIM_BINARY;
-    argv.push_back(program.data());
-    std::vector<std::string> copies = args;
+    argv.reserve(copies.size() + 1);
     for (std::string& a : copies) argv.push_back(a.data());
     argv.push_back(nullptr);
 

@@ -34,6 +34,11 @@ struct toolresult {
 toolresult runtool(const std::vector<std::string>& args, stdoutmode mode = stdoutmode::ownfile,
                    const std::string& stdinpath = "/dev/null", const childlimits& limits = {});
 
+/// True if the tool is built for another machine and runtool starts it under
+/// an emulator. The emulator reserves a large address space of its own, so
+/// an address-space limit cannot be tested there.
+bool emulated();
+
 /// A fresh temporary directory, removed with its files on destruction.
 class tempdir {
 public:

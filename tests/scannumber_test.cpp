@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -71,7 +72,13 @@ TEST(ScanNumber, ShortNumberPathAgrees) {
             }
         }
     }
-    EXPECT_GT(decided, 50);  // the common forms take the fast path
+    // The common forms take the fast path. Where the load does not put the
+    // first byte lowest it declines every field, and scannumber decides.
+    if constexpr (std::endian::native == std::endian::little) {
+        EXPECT_GT(decided, 50);
+    } else {
+        EXPECT_EQ(decided, 0);
+    }
 }
 
 // Numbers past 32 bits, which "%d" wraps, are out of range however long.
