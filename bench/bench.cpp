@@ -1,40 +1,68 @@
 // Times aimtrim against `wc -l` and a straightforward fgets-and-sscanf
-// reader on generated files, alternating the commands in every round so
-// that the machine's noise falls on all of them alike, and reports median
-// wall times, their ratios and aimtrim's peak resident memory.
+// reader on generated files. Every round runs each command of the table
+// below once, in table order, so that the machine's noise falls on all of
+// them alike; each ratio is taken from the two runs of one round, and the
+// median of those round-by-round ratios is reported, with the median wall,
+// user and system times of each command and aimtrim's peak resident memory. It also says what machine it ran on and which line
+// search the tool takes there.
 //
-//   aimtrim_bench AIMTRIM BASELINE GENFILES DATADIR [ROUNDS]
+//   aimtrim_bench [--sse2 AIMTRIM_SSE2] AIMTRIM BASELINE GENFILES DATADIR [ROUNDS]
+//
+// AIMTRIM_SSE2 is a copy of the tool whose line search goes no further
+// than SSE2, so that both x86-64 paths are measured on one machine.
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
+
+#include "aimtrim.h"
+#include "linesearch.h"
 
 namespace {
 
 constexpr long LINES = 3000000;
+constexpr int DEFAULT_ROUNDS = 21;
 
+/// What one run of a command cost, in seconds and KiB.
 struct sample {
-    double seconds;
+    double wall;
+    double user;
+    double system;
     long maxrsskib;
 };
 
-/// Runs a command with its output thrown away and measures it.
+double seconds(const timeval& t) {
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
+}
+
+double since(const timespec& start) {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<double>(now.tv_sec - start.tv_sec) +
+           static_cast<double>(now.tv_nsec - start.tv_nsec) * 1e-9;
+}
+
+/// Runs a command with its output thrown away and measures it; a command
+/// that fails ends the benchmark.
 sample run(const std::vector<std::string>& command) {
-    std::vector<char*> argv;
     std::vector<std::string> copy = command;
+    std::vector<char*> argv;
     argv.reserve(copy.size() + 1);
     for (std::string& a : copy) argv.push_back(a.data());
     argv.push_back(nullptr);
 
     timespec start{};
-    timespec stop{};
     clock_gettime(CLOCK_MONOTONIC, &start);
     const pid_t child = fork();
     if (child == 0) {
@@ -46,34 +74,19 @@ sample run(const std::vector<std::string>& command) {
     }
     int status = 0;
     rusage usage{};
-    wait4(child, &status, 0, &usage);
-    clock_gettime(CLOCK_MONOTONIC, &stop);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    const bool waited = child > 0 && wait4(child, &status, 0, &usage) == child;
+    const double wall = since(start);
+    if (!waited || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         std::fprintf(stderr, "aimtrim_bench: %s failed\n", command[0].c_str());
         std::exit(1);
     }
-    return {static_cast<double>(stop.tv_sec - start.tv_sec) +
-                static_cast<double>(stop.tv_nsec - start.tv_nsec) * 1e-9,
-            usage.ru_maxrss};
+    return {wall, seconds(usage.ru_utime), seconds(usage.ru_stime), usage.ru_maxrss};
 }
 
 double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     const std::size_t n = values.size();
     return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
-}
-
-long peak(const std::vector<sample>& samples) {
-    long most = 0;
-    for (const sample& s : samples) most = std::max(most, s.maxrsskib);
-    return most;
-}
-
-std::vector<double> seconds(const std::vector<sample>& samples) {
-    std::vector<double> out;
-    out.reserve(samples.size());
-    for (const sample& s : samples) out.push_back(s.seconds);
-    return out;
 }
 
 /// Generates a pair of files once; later runs of the benchmark reuse them.
@@ -91,82 +104,285 @@ void generate(const std::string& genfiles, const std::string& model, const std::
     std::rename((cal + ".tmp").c_str(), cal.c_str());
 }
 
-/// The target and five references near scan 500000.
-std::vector<std::string> scans(long target, long first) {
-    std::vector<std::string> out = {std::to_string(target)};
-    for (long i = 0; i < 5; ++i) out.push_back(std::to_string(first + 3 * i));
+/// A pair of files and the scans of one run: the target first, then the
+/// references.
+struct workload {
+    std::string model;
+    std::string cal;
+    std::vector<std::string> scans;
+};
+
+/// The target and five references near scan 500000, as a run for one
+/// scan usually has.
+std::vector<std::string> typicalscans() {
+    std::vector<std::string> out = {"500000"};
+    for (long i = 0; i < 5; ++i) out.push_back(std::to_string(499990 + 3 * i));
     return out;
 }
 
-std::vector<std::string> with(std::vector<std::string> head, const std::vector<std::string>& tail) {
-    head.insert(head.end(), tail.begin(), tail.end());
-    return head;
+/// The target and the most references a run may have, spread evenly over
+/// 0..999999: i * 10101 begins with the digits of i, so the references from
+/// 101010 up begin with every pair of digits 10..99 and almost every line
+/// of the files begins as a wanted scan does.
+std::vector<std::string> spreadscans() {
+    std::vector<std::string> out = {"500000"};
+    for (long i = 0; i < aimtrim::MAX_REF_SCANS; ++i) out.push_back(std::to_string(i * 10101));
+    return out;
+}
+
+/// The target and four other references among scans 499990..499994,
+/// which the worst-case files name on every line.
+std::vector<std::string> worstscans() {
+    return {"499992", "499990", "499991", "499992", "499993", "499994"};
+}
+
+enum class program { tool, sse2tool, wc, baseline };
+
+/// One command of the table, timed once in every round.
+struct job {
+    const char* name;
+    program prog;
+    const workload* work;
+    std::vector<sample> samples;
+};
+
+/// Two jobs' wall times set against each other round by round, and what
+/// the ratio should be: at most the limit, or at least it.
+struct ratio {
+    const char* name;
+    const char* over;
+    const char* under;
+    double limit;  ///< 0: no target
+    bool atmost;
+};
+
+const job* find(const std::vector<job>& jobs, const char* name) {
+    for (const job& j : jobs)
+        if (std::strcmp(j.name, name) == 0) return &j;
+    return nullptr;
+}
+
+double medianof(const job& j, double sample::*field) {
+    std::vector<double> values;
+    values.reserve(j.samples.size());
+    for (const sample& s : j.samples) values.push_back(s.*field);
+    return median(values);
+}
+
+/// The median of over's time divided by under's, round by round.
+double roundratio(const job& over, const job& under) {
+    std::vector<double> values;
+    values.reserve(over.samples.size());
+    for (std::size_t r = 0; r < over.samples.size() && r < under.samples.size(); ++r)
+        values.push_back(over.samples[r].wall / under.samples[r].wall);
+    return median(values);
+}
+
+double peakmib(const job& j) {
+    long most = 0;
+    for (const sample& s : j.samples) most = std::max(most, s.maxrsskib);
+    return static_cast<double>(most) / 1024;
+}
+
+/// The programs the table's jobs run.
+struct programs {
+    std::string tool;
+    std::string sse2tool;  ///< empty where no such copy is built
+    std::string baseline;
+};
+
+std::vector<std::string> commandline(const programs& progs, const job& j) {
+    std::vector<std::string> out;
+    switch (j.prog) {
+    case program::tool: out = {progs.tool}; break;
+    case program::sse2tool: out = {progs.sse2tool}; break;
+    case program::baseline: out = {progs.baseline}; break;
+    case program::wc: return {"wc", "-l", j.work->model, j.work->cal};
+    }
+    out.push_back(j.work->model);
+    out.push_back(j.work->cal);
+    out.insert(out.end(), j.work->scans.begin(), j.work->scans.end());
+    return out;
+}
+
+/// The first line of /proc/cpuinfo that begins with key, after its colon;
+/// empty where there is none (on some machines there is no model name).
+std::string cpuinfo(const char* key) {
+    std::FILE* f = std::fopen("/proc/cpuinfo", "r");
+    if (f == nullptr) return "";
+    std::string value;
+    std::string line;
+    std::array<char, 4096> chunk{};
+    while (value.empty() && std::fgets(chunk.data(), chunk.size(), f) != nullptr) {
+        line += chunk.data();
+        if (line.back() != '\n') continue;
+        line.pop_back();
+        const std::size_t colon = line.find(':');
+        if (line.rfind(key, 0) == 0 && colon != std::string::npos)
+            value = line.substr(std::min(colon + 2, line.size()));
+        line.clear();
+    }
+    std::fclose(f);
+    return value;
+}
+
+bool hasflag(const std::string& flags, const char* flag) {
+    std::istringstream words(flags);
+    std::string word;
+    while (words >> word)
+        if (word == flag) return true;
+    return false;
+}
+
+void describemachine(bool sse2built) {
+    const std::string model = cpuinfo("model name");
+    const std::string flags = cpuinfo("flags");
+    std::printf("machine: %ld online CPUs, %s, %s\n", sysconf(_SC_NPROCESSORS_ONLN),
+                model.empty() ? "model not in /proc/cpuinfo" : model.c_str(),
+                hasflag(flags, "avx2") ? "avx2 in its flags" : "no avx2 in its flags");
+    std::printf("line search: aimtrim takes %s%s\n",
+                aimtrim::linesearchname(aimtrim::bestlinesearch()),
+                sse2built ? ", aimtrim_sse2 at most sse2" : "");
+}
+
+/// The share of the lines of a file that the tool's filter on the first
+/// two bytes of a line cannot pass over when it wants these scans: those
+/// that begin with the first two digits of a wanted scan (or a one-digit
+/// scan and a byte that is not a digit).
+double prefixshare(const std::string& path, const std::vector<std::string>& scans) {
+    const auto wanted = std::make_unique<aimtrim::wantedscans>();
+    wanted->clear();
+    for (const std::string& s : scans) wanted->add(std::stoi(s));
+    std::FILE* f = std::fopen(path.c_str(), "r");
+    if (f == nullptr) return 0;
+    long lines = 0;
+    long matching = 0;
+    bool atstart = true;
+    std::array<char, 4096> chunk{};
+    while (std::fgets(chunk.data(), chunk.size(), f) != nullptr) {
+        if (atstart) {
+            ++lines;
+            if (wanted->maystart(chunk.data())) ++matching;
+        }
+        atstart = std::strchr(chunk.data(), '\n') != nullptr;
+    }
+    std::fclose(f);
+    return lines > 0 ? 100.0 * static_cast<double>(matching) / static_cast<double>(lines) : 0;
+}
+
+void printtimes(const std::vector<job>& jobs, int rounds) {
+    std::printf("\nmedian over %d rounds, %ld lines in each file unless said\n", rounds, LINES);
+    std::printf("  %-32s %9s %9s %9s\n", "", "wall", "user", "system");
+    for (const job& j : jobs)
+        std::printf("  %-32s %7.3f s %7.3f s %7.3f s\n", j.name, medianof(j, &sample::wall),
+                    medianof(j, &sample::user), medianof(j, &sample::system));
+}
+
+void printratios(const std::vector<job>& jobs, const std::vector<ratio>& ratios) {
+    std::printf("\nmedian of the round-by-round ratios of wall time\n");
+    for (const ratio& r : ratios) {
+        const job* over = find(jobs, r.over);
+        const job* under = find(jobs, r.under);
+        if (over == nullptr || under == nullptr) continue;
+        const double value = roundratio(*over, *under);
+        std::printf("  %-42s %7.2f", r.name, value);
+        if (r.limit > 0)
+            std::printf("   (target %s %g: %s)", r.atmost ? "at most" : "at least", r.limit,
+                        (r.atmost ? value <= r.limit : value >= r.limit) ? "met" : "missed");
+        std::printf("\n");
+    }
+}
+
+void printmemory(const std::vector<job>& jobs) {
+    constexpr double LIMIT_MIB = 8;
+    std::printf("\npeak resident memory of aimtrim over all rounds\n");
+    for (const char* name : {"aimtrim", "aimtrim, 12M lines"}) {
+        const job* j = find(jobs, name);
+        if (j == nullptr) continue;
+        const double mib = peakmib(*j);
+        std::printf("  %-32s %7.2f MiB   (target at most %.0f: %s)\n", name, mib, LIMIT_MIB,
+                    mib <= LIMIT_MIB ? "met" : "missed");
+    }
+}
+
+/// What aimtrim should reach against `wc -l` on the path it takes here.
+double wctarget() {
+    switch (aimtrim::bestlinesearch()) {
+    case aimtrim::linesearch::avx2: return 1.1;
+    case aimtrim::linesearch::sse2: return 1.25;
+    case aimtrim::linesearch::portable: break;
+    }
+    return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 5) {
-        std::fputs("usage: aimtrim_bench AIMTRIM BASELINE GENFILES DATADIR [ROUNDS]\n", stderr);
+    programs progs;
+    int first = 1;
+    if (argc > 2 && std::strcmp(argv[1], "--sse2") == 0) {
+        progs.sse2tool = argv[2];
+        first = 3;
+    }
+    if (argc - first < 4) {
+        std::fputs("usage: aimtrim_bench [--sse2 AIMTRIM_SSE2] AIMTRIM BASELINE GENFILES DATADIR"
+                   " [ROUNDS]\n",
+                   stderr);
         return 1;
     }
-    const std::string aimtrim = argv[1];
-    const std::string baseline = argv[2];
-    const std::string genfiles = argv[3];
-    const std::string dir = argv[4];
-    const int rounds = argc > 5 ? std::atoi(argv[5]) : 5;
+    progs.tool = argv[first];
+    progs.baseline = argv[first + 1];
+    const std::string genfiles = argv[first + 2];
+    const std::string dir = argv[first + 3];
+    const int rounds = argc - first > 4 ? std::max(1, std::atoi(argv[first + 4])) : DEFAULT_ROUNDS;
     mkdir(dir.c_str(), 0755);
 
-    const std::string model = dir + "/model-3m.dat";
-    const std::string cal = dir + "/pointref-3m.dat";
-    const std::string bigmodel = dir + "/model-12m.dat";
-    const std::string bigcal = dir + "/pointref-12m.dat";
-    const std::string worstmodel = dir + "/model-worst.dat";
-    const std::string worstcal = dir + "/pointref-worst.dat";
-    generate(genfiles, model, cal, LINES, 0);
-    generate(genfiles, bigmodel, bigcal, 4 * LINES, 0);
+    const workload typical = {dir + "/model-3m.dat", dir + "/pointref-3m.dat", typicalscans()};
+    const workload spread = {typical.model, typical.cal, spreadscans()};
+    const workload big = {dir + "/model-12m.dat", dir + "/pointref-12m.dat", typicalscans()};
     // Every line names one of scans 499990..499994: the target and four
     // other references there, so each line is converted in full.
-    generate(genfiles, worstmodel, worstcal, LINES, 5);
+    const workload worst = {dir + "/model-worst.dat", dir + "/pointref-worst.dat", worstscans()};
+    generate(genfiles, typical.model, typical.cal, LINES, 0);
+    generate(genfiles, big.model, big.cal, 4 * LINES, 0);
+    generate(genfiles, worst.model, worst.cal, LINES, 5);
 
-    const std::vector<std::string> typical = scans(500000, 499990);
-    std::vector<sample> tool;
-    std::vector<sample> wc;
-    std::vector<sample> base;
-    std::vector<sample> big;
-    for (int round = 0; round < rounds; ++round) {
-        tool.push_back(run(with({aimtrim, model, cal}, typical)));
-        wc.push_back(run({"wc", "-l", model, cal}));
-        base.push_back(run(with({baseline, model, cal}, typical)));
-        big.push_back(run(with({aimtrim, bigmodel, bigcal}, typical)));
-    }
-    const std::vector<std::string> worst = {"499992", "499990", "499991", "499992", "499993",
-                                            "499994"};
-    std::vector<sample> worsttool;
-    std::vector<sample> worstbase;
-    for (int round = 0; round < rounds; ++round) {
-        worsttool.push_back(run(with({aimtrim, worstmodel, worstcal}, worst)));
-        worstbase.push_back(run(with({baseline, worstmodel, worstcal}, worst)));
-    }
+    // The fast commands stand next to `wc -l` so that each ratio to it
+    // compares runs made moments apart.
+    std::vector<job> jobs = {
+        {"aimtrim", program::tool, &typical, {}},
+        {"aimtrim_sse2", program::sse2tool, &typical, {}},
+        {"wc -l of both files", program::wc, &typical, {}},
+        {"aimtrim, 100 refs", program::tool, &spread, {}},
+        {"aimtrim_sse2, 100 refs", program::sse2tool, &spread, {}},
+        {"fgets+sscanf reader", program::baseline, &typical, {}},
+        {"aimtrim, 12M lines", program::tool, &big, {}},
+        {"worst case: aimtrim", program::tool, &worst, {}},
+        {"worst case: fgets+sscanf reader", program::baseline, &worst, {}},
+    };
+    if (progs.sse2tool.empty())
+        std::erase_if(jobs, [](const job& j) { return j.prog == program::sse2tool; });
+    const std::vector<ratio> ratios = {
+        {"aimtrim / wc -l", "aimtrim", "wc -l of both files", wctarget(), true},
+        {"aimtrim_sse2 / wc -l", "aimtrim_sse2", "wc -l of both files", 1.25, true},
+        {"aimtrim, 100 refs / wc -l", "aimtrim, 100 refs", "wc -l of both files", 1.5, true},
+        {"aimtrim_sse2, 100 refs / wc -l", "aimtrim_sse2, 100 refs", "wc -l of both files", 1.5,
+         true},
+        {"fgets+sscanf reader / aimtrim", "fgets+sscanf reader", "aimtrim", 40, false},
+        {"worst case: fgets+sscanf reader / aimtrim", "worst case: fgets+sscanf reader",
+         "worst case: aimtrim", 1, false},
+    };
 
-    const double t = median(seconds(tool));
-    const double w = median(seconds(wc));
-    const double b = median(seconds(base));
-    const double wt = median(seconds(worsttool));
-    const double wb = median(seconds(worstbase));
-    std::printf("median wall time over %d rounds, %ld lines in each file\n", rounds, LINES);
-    std::printf("  aimtrim              %8.3f s\n", t);
-    std::printf("  wc -l of both files  %8.3f s\n", w);
-    std::printf("  fgets+sscanf reader  %8.3f s\n", b);
-    std::printf("  aimtrim / wc -l      %8.2f   (target at most 1.5)\n", t / w);
-    std::printf("  baseline / aimtrim   %8.1f   (target at least 40)\n", b / t);
-    std::printf("peak resident memory of aimtrim\n");
-    std::printf("  %ld lines each       %8.2f MiB\n", LINES, static_cast<double>(peak(tool)) / 1024);
-    std::printf("  %ld lines each      %8.2f MiB  (%.3f s)\n", 4 * LINES,
-                static_cast<double>(peak(big)) / 1024, median(seconds(big)));
-    std::printf("worst case, every line names a reference scan\n");
-    std::printf("  aimtrim              %8.3f s\n", wt);
-    std::printf("  fgets+sscanf reader  %8.3f s\n", wb);
-    std::printf("  baseline / aimtrim   %8.2f   (target at least 1)\n", wb / wt);
+    describemachine(!progs.sse2tool.empty());
+    std::printf("100 refs: the target and 100 references from 0 to 999999, every 10101;\n"
+                "  %.4f %% of the lines begin with the first two digits of one\n",
+                prefixshare(spread.model, spread.scans));
+    std::fflush(stdout);
+    for (int round = 0; round < rounds; ++round)
+        for (job& j : jobs) j.samples.push_back(run(commandline(progs, j)));
+
+    printtimes(jobs, rounds);
+    printratios(jobs, ratios);
+    printmemory(jobs);
     return 0;
 }
