@@ -71,7 +71,15 @@ std::uint8_t* sharedcounters = nullptr;
 void onexit(int status, void* /*unused*/) { endchild(ending::exited, status); }
 
 /// The kinds of file an argument can choose.
-enum fixture : std::uint8_t { modelfile, calfile, bothfiles, devnull, directory, missing, fixturecount };
+enum fixture : std::uint8_t {
+    modelfile,
+    calfile,
+    bothfiles,
+    devnull,
+    directory,
+    missing,
+    fixturecount
+};
 
 struct fixtures {
     memfile model{"model"};
@@ -90,13 +98,19 @@ struct fixtures {
 
     std::string path(fixture f) const {
         switch (f) {
-            case modelfile: return model.path();
-            case calfile: return cal.path();
-            case bothfiles: return both.path();
-            case devnull: return "/dev/null";
-            case directory: return "/";
+            case modelfile:
+                return model.path();
+            case calfile:
+                return cal.path();
+            case bothfiles:
+                return both.path();
+            case devnull:
+                return "/dev/null";
+            case directory:
+                return "/";
             case missing:
-            case fixturecount: break;
+            case fixturecount:
+                break;
         }
         return "/nonexistent-aimtrim-fuzz/none";
     }
@@ -220,7 +234,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         checkreport(args[2], out, err);
     }
     if (shared->how == ending::exited) {
-        check(shared->status == 1 && out.empty(), "an exit with status other than 1, or with output");
+        check(shared->status == 1 && out.empty(),
+              "an exit with status other than 1, or with output");
     } else {
         check(shared->status == 0, "main returned other than 0");
     }

@@ -53,11 +53,13 @@ void collectresiduals(runstate& state) {
         const pointpair model = {refs.refmodelfirst[i], refs.refmodelsecond[i]};
         const pointpair cal = {refs.refcalfirst[i], refs.refcalsecond[i]};
         if (ismissing(model)) {
-            std::fprintf(stderr, "WARNING:  No reference model info. for scan %d\n", refs.refscan[i]);
+            std::fprintf(stderr, "WARNING:  No reference model info. for scan %d\n",
+                         refs.refscan[i]);
             continue;
         }
         if (ismissing(cal)) {
-            std::fprintf(stderr, "WARNING:  No reference cal. info. for scan %d\n", refs.refscan[i]);
+            std::fprintf(stderr, "WARNING:  No reference cal. info. for scan %d\n",
+                         refs.refscan[i]);
             continue;
         }
         const pointpair residual = {difference(cal.first, model.first),
@@ -85,7 +87,8 @@ void takemedians(runstate& state) {
         sortascending(firsts(*set), set->count);
         sortascending(seconds(*set), set->count);
     }
-    if (state.all.count == 0) std::fputs("WARNING:  No reference cal. information at all\n", stderr);
+    if (state.all.count == 0)
+        std::fputs("WARNING:  No reference cal. information at all\n", stderr);
     state.allres = medianpair(state.all);
     state.beforemed = medianpair(state.before);
     state.aftermed = medianpair(state.after);

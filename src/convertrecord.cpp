@@ -1,8 +1,8 @@
 #include "convertrecord.h"
 
 #include <charconv>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 
 #include "scannumber.h"
 
@@ -41,7 +41,7 @@ outcome integerfield(const char*& p, bool kept, int& value) {
 /// converted to the nearest float as strtof does.
 outcome realfield(const char*& p, bool kept, float& value) {
     const char* q = p + (*p == '+' || *p == '-' ? 1 : 0);  // one sign at most
-    const char* start = p + (*p == '+' ? 1 : 0);            // from_chars takes no '+'
+    const char* start = p + (*p == '+' ? 1 : 0);           // from_chars takes no '+'
     const char* intend = skipdigits(q);
     const char* end = intend;
     if (*end == '.') end = skipdigits(end + 1);

@@ -108,8 +108,7 @@ std::vector<runcase> cases() {
          CAL, WORKED_ARGS, WORKED_ERR, WORKED_OUT, 0},
         {"NUL at the start of a record hides it", "\0"s + MODEL, CAL, WORKED_ARGS, NO_TARGET, "",
          1},
-        {"NUL bytes between records",
-         "\0\n"s + TARGET_LINE + "\0\0\0\n"s + MODEL_REFS + "\0"s,
+        {"NUL bytes between records", "\0\n"s + TARGET_LINE + "\0\0\0\n"s + MODEL_REFS + "\0"s,
          "\0\n\0\n"s + CAL + "\0"s, WORKED_ARGS, WORKED_ERR, WORKED_OUT, 0},
 
         // Line ends.
@@ -128,11 +127,11 @@ std::vector<runcase> cases() {
 
         // Long lines and files without a newline.
         {"10 MB line of a wanted scan: the fields after the last are ignored",
-         TARGET_NO_NEWLINE + " " + std::string(TEN_MB, 'x') + "\n" + MODEL_REFS,
-         CAL, WORKED_ARGS, WORKED_ERR, WORKED_OUT, 0},
-        {"10 MB of blanks inside a record", "40" + std::string(TEN_MB, ' ') + targetfields +
-                                                MODEL_REFS,
-         CAL, WORKED_ARGS, WORKED_ERR, WORKED_OUT, 0},
+         TARGET_NO_NEWLINE + " " + std::string(TEN_MB, 'x') + "\n" + MODEL_REFS, CAL, WORKED_ARGS,
+         WORKED_ERR, WORKED_OUT, 0},
+        {"10 MB of blanks inside a record",
+         "40" + std::string(TEN_MB, ' ') + targetfields + MODEL_REFS, CAL, WORKED_ARGS, WORKED_ERR,
+         WORKED_OUT, 0},
         {"10 MB of leading zeros in a scan number",
          std::string(TEN_MB, '0') + TARGET_LINE + MODEL_REFS, CAL, WORKED_ARGS, WORKED_ERR,
          WORKED_OUT, 0},
@@ -141,18 +140,21 @@ std::vector<runcase> cases() {
         {"file without any newline, longer than a read", std::string(3U << 20U, 'x'), CAL,
          WORKED_ARGS, NO_TARGET, "", 1},
         {"record at the end of a long file without any newline",
-         MODEL_REFS + std::string(3U << 20U, ' ') + TARGET_NO_NEWLINE, CAL, WORKED_ARGS,
-         WORKED_ERR, WORKED_OUT, 0},
-        {"files that are one record each, without a newline", TARGET_NO_NEWLINE,
-         "40 2026 352 3 20.5 120.0 35.0 0.1 13.0 -4.0", {"$M", "$C", "40", "40"},
+         MODEL_REFS + std::string(3U << 20U, ' ') + TARGET_NO_NEWLINE, CAL, WORKED_ARGS, WORKED_ERR,
+         WORKED_OUT, 0},
+        {"files that are one record each, without a newline",
+         TARGET_NO_NEWLINE,
+         "40 2026 352 3 20.5 120.0 35.0 0.1 13.0 -4.0",
+         {"$M", "$C", "40", "40"},
          report("(10.0, -5.0)", "(3.0, 1.0)", "(13.0, -4.0)", "(0.0, 0.0)", "(10.0, -5.0)"),
-         "40  13.0 -4.0  10.0 -5.0\n", 0},
+         "40  13.0 -4.0  10.0 -5.0\n",
+         0},
 
         // One file for both, and standard input as a file.
         {"same path for both files", MODEL + CAL, "", worked("$M", "$M"), WORKED_ERR, WORKED_OUT,
          0},
-        {"model file is /dev/stdin", MODEL, CAL, worked("/dev/stdin", "$C"), WORKED_ERR,
-         WORKED_OUT, 0, "$M"},
+        {"model file is /dev/stdin", MODEL, CAL, worked("/dev/stdin", "$C"), WORKED_ERR, WORKED_OUT,
+         0, "$M"},
         {"calibration file is /dev/stdin", MODEL, CAL, worked("$M", "/dev/stdin"), WORKED_ERR,
          WORKED_OUT, 0, "$C"},
         {"/dev/stdin for both files: each open reads a regular file from its start", MODEL + CAL,
@@ -162,14 +164,34 @@ std::vector<runcase> cases() {
 
         // Arguments with blanks and newlines in them: "%d" skips leading
         // white space and stops at the first character after the digits.
-        {"scan arguments with blanks and newlines", MODEL, CAL,
-         {"$M", "$C", " 40 41", "\n37\n", "39 38", "\t42\t9"}, WORKED_ERR, WORKED_OUT, 0},
-        {"target with a blank inside is its first number", MODEL, CAL, {"$M", "$C", "4 0", "37"},
-         NO_TARGET, "", 1},
-        {"reference that is only a newline", MODEL, CAL, {"$M", "$C", "40", "37", "\n"}, USAGE,
-         "", 1},
-        {"reference with a newline before its sign and digits", MODEL, CAL,
-         {"$M", "$C", "40", "\n-1"}, error("Reference scan number out of range"), "", 1},
+        {"scan arguments with blanks and newlines",
+         MODEL,
+         CAL,
+         {"$M", "$C", " 40 41", "\n37\n", "39 38", "\t42\t9"},
+         WORKED_ERR,
+         WORKED_OUT,
+         0},
+        {"target with a blank inside is its first number",
+         MODEL,
+         CAL,
+         {"$M", "$C", "4 0", "37"},
+         NO_TARGET,
+         "",
+         1},
+        {"reference that is only a newline",
+         MODEL,
+         CAL,
+         {"$M", "$C", "40", "37", "\n"},
+         USAGE,
+         "",
+         1},
+        {"reference with a newline before its sign and digits",
+         MODEL,
+         CAL,
+         {"$M", "$C", "40", "\n-1"},
+         error("Reference scan number out of range"),
+         "",
+         1},
     };
 }
 
@@ -226,9 +248,9 @@ TEST(BadInput, FifoAsAFilePath) {
         bool modelfifo;
         bool calfifo;
     };
-    for (const fifocase& c : {fifocase{"model file", true, false},
-                              fifocase{"calibration file", false, true},
-                              fifocase{"both files", true, true}}) {
+    for (const fifocase& c :
+         {fifocase{"model file", true, false}, fifocase{"calibration file", false, true},
+          fifocase{"both files", true, true}}) {
         SCOPED_TRACE(c.label);
         const tempdir dir;
         std::string model = dir.write("model", MODEL);

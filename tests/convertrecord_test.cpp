@@ -16,13 +16,67 @@ namespace {
 
 /// Tokens that real files hold, and the ones that trip up a converter.
 const char* const TOKENS[] = {
-    "0", "42", "+42", "-42", "-0", "0042", "999999", "1000000", "2147483647", "2147483648",
-    "-2147483649", "99999999999", "1.5", "-1.5", "+1.5", ".5", "-.5", "+.5", "5.", "1e5", "1E+05",
-    "1e-5", "1.5e3", "1e", "1e+", "1.5e", "inf", "-inf", "nan", "nan(1)", "infinity", "infinit",
-    "0x10", "0x1p3", "+", "-", ".", "+-5", "-+5", "--5", "1.5.3", "10.25-3.5", "1.0-0.5", "abc",
-    "SRC", "TRACK", "1e50", "-1e50", "1e-50", "1e-40", "3.4028235e38", "3.4028236e38",
-    "1.17549435e-38", "0.1000000000000000055511151231257827", "123456789012345678901234567890",
-    "0.15", "0.45", "12.34x", "5,5", "\302\2405", "٣",
+    "0",
+    "42",
+    "+42",
+    "-42",
+    "-0",
+    "0042",
+    "999999",
+    "1000000",
+    "2147483647",
+    "2147483648",
+    "-2147483649",
+    "99999999999",
+    "1.5",
+    "-1.5",
+    "+1.5",
+    ".5",
+    "-.5",
+    "+.5",
+    "5.",
+    "1e5",
+    "1E+05",
+    "1e-5",
+    "1.5e3",
+    "1e",
+    "1e+",
+    "1.5e",
+    "inf",
+    "-inf",
+    "nan",
+    "nan(1)",
+    "infinity",
+    "infinit",
+    "0x10",
+    "0x1p3",
+    "+",
+    "-",
+    ".",
+    "+-5",
+    "-+5",
+    "--5",
+    "1.5.3",
+    "10.25-3.5",
+    "1.0-0.5",
+    "abc",
+    "SRC",
+    "TRACK",
+    "1e50",
+    "-1e50",
+    "1e-50",
+    "1e-40",
+    "3.4028235e38",
+    "3.4028236e38",
+    "1.17549435e-38",
+    "0.1000000000000000055511151231257827",
+    "123456789012345678901234567890",
+    "0.15",
+    "0.45",
+    "12.34x",
+    "5,5",
+    "\302\2405",
+    "٣",
 };
 
 const char* const GAPS[] = {" ", "  ", "\t", "", " \r", "\v", "\n"};
@@ -55,11 +109,12 @@ void expectagreement(const std::string& record, const char* format) {
     int want_scan = -1;
     float want_first = 0.0F;
     float want_second = 0.0F;
-    const bool want = std::sscanf(record.c_str(), format, &want_scan, &want_first, &want_second) == 3;
+    const bool want =
+        std::sscanf(record.c_str(), format, &want_scan, &want_first, &want_second) == 3;
     int scan = -1;
     aimtrim::pointpair values{};
-    const bool got = aimtrim::convertrecord(record.c_str(), format, aimtrim::layoutof(format), scan,
-                                            values);
+    const bool got =
+        aimtrim::convertrecord(record.c_str(), format, aimtrim::layoutof(format), scan, values);
     ASSERT_EQ(got, want) << "record \"" << record << "\" format " << format;
     if (!want) return;
     EXPECT_EQ(scan, want_scan) << record;
@@ -81,8 +136,8 @@ TEST(ConvertRecord, AgreesWithSscanfOnRandomRecords) {
 
 TEST(ConvertRecord, AgreesWithSscanfOnEveryTokenInEveryField) {
     // A valid record, with each field in turn replaced by each token.
-    const std::string fields[] = {"42", "2026", "352", "3", "20.5", "SRC", "1.5", "2.5",
-                                  "3.5", "4.5", "5.5", "6.5", "TRACK", "12.25", "-4.75"};
+    const std::string fields[] = {"42",  "2026", "352", "3",   "20.5",  "SRC",   "1.5",  "2.5",
+                                  "3.5", "4.5",  "5.5", "6.5", "TRACK", "12.25", "-4.75"};
     for (std::size_t at = 0; at < std::size(fields); ++at) {
         for (const char* token : TOKENS) {
             std::string record;
@@ -102,7 +157,8 @@ TEST(ConvertRecord, OtherFormatsFallBackToSscanf) {
     EXPECT_FALSE(aimtrim::layoutof(format).plain);
     int scan = 0;
     aimtrim::pointpair values{};
-    ASSERT_TRUE(aimtrim::convertrecord("7,1.5,2.5", format, aimtrim::layoutof(format), scan, values));
+    ASSERT_TRUE(
+        aimtrim::convertrecord("7,1.5,2.5", format, aimtrim::layoutof(format), scan, values));
     EXPECT_EQ(scan, 7);
     EXPECT_EQ(values.first, 1.5F);
     EXPECT_EQ(values.second, 2.5F);

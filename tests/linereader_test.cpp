@@ -69,12 +69,13 @@ const std::string CONTENT =
     "+0037 2026 352 3 20.5 SRC 120 35 180 20 2.3 1.7 TRACK 0.5 0.25 and trailing words\n" +
     PADDING + "37 2026 352 3 20.5 SRC 120 35 180 20 2.3 1.7 TRACK 7 8\n" +
     "000000000000000000000000000000000000000000000000000042 1 2 3 4 w 5 6 7 8 9 10 w 3 4\n"
-    "42" + PADDING + "1 2 3 4 w 5 6 7 8 9 10 w 5 6\n" +
+    "42" +
+    PADDING + "1 2 3 4 w 5 6 7 8 9 10 w 5 6\n" +
     "42 1 2 3 4 w 5 6 7 8 9 10 w 1.5e1 2\n"
     "-0 1 2 3 4 w 5 6 7 8 9 10 w 9 9\n"
     "42 1 2\0 3 4 w 5 6 7 8 9 10 w 9 9\n"s +
-    "37\0 1 2 3 4 w 5 6 7 8 9 10 w 9 9\n"s +
-    "99 1 2 3 4 w 5 6 7 8 9 10 w 9 9" + PADDING + "\n"
+    "37\0 1 2 3 4 w 5 6 7 8 9 10 w 9 9\n"s + "99 1 2 3 4 w 5 6 7 8 9 10 w 9 9" + PADDING +
+    "\n"
     "\t37 1 2 3 4 w 5 6 7 8 9 10 w 11 12\r\n"
     // Lines that share their first bytes with wanted numbers but are not
     // theirs, around lines that are: the two-byte filter must pass these
