@@ -3,8 +3,8 @@
 // below once, in table order, so that the machine's noise falls on all of
 // them alike; each ratio is taken from the two runs of one round, and the
 // median of those round-by-round ratios is reported, with the median wall,
-// user and system times of each command and aimtrim's peak resident memory. It also says what machine it ran on and which line
-// search the tool takes there.
+// user and system times of each command and aimtrim's peak resident memory. It also says what
+// machine it ran on and which line search the tool takes there.
 //
 //   aimtrim_bench [--sse2 AIMTRIM_SSE2] AIMTRIM BASELINE GENFILES DATADIR [ROUNDS]
 //
@@ -194,10 +194,17 @@ struct programs {
 std::vector<std::string> commandline(const programs& progs, const job& j) {
     std::vector<std::string> out;
     switch (j.prog) {
-    case program::tool: out = {progs.tool}; break;
-    case program::sse2tool: out = {progs.sse2tool}; break;
-    case program::baseline: out = {progs.baseline}; break;
-    case program::wc: return {"wc", "-l", j.work->model, j.work->cal};
+        case program::tool:
+            out = {progs.tool};
+            break;
+        case program::sse2tool:
+            out = {progs.sse2tool};
+            break;
+        case program::baseline:
+            out = {progs.baseline};
+            break;
+        case program::wc:
+            return {"wc", "-l", j.work->model, j.work->cal};
     }
     out.push_back(j.work->model);
     out.push_back(j.work->cal);
@@ -308,9 +315,12 @@ void printmemory(const std::vector<job>& jobs) {
 /// What aimtrim should reach against `wc -l` on the path it takes here.
 double wctarget() {
     switch (aimtrim::bestlinesearch()) {
-    case aimtrim::linesearch::avx2: return 1.1;
-    case aimtrim::linesearch::sse2: return 1.25;
-    case aimtrim::linesearch::portable: break;
+        case aimtrim::linesearch::avx2:
+            return 1.1;
+        case aimtrim::linesearch::sse2:
+            return 1.25;
+        case aimtrim::linesearch::portable:
+            break;
     }
     return 0;
 }
@@ -325,9 +335,10 @@ int main(int argc, char** argv) {
         first = 3;
     }
     if (argc - first < 4) {
-        std::fputs("usage: aimtrim_bench [--sse2 AIMTRIM_SSE2] AIMTRIM BASELINE GENFILES DATADIR"
-                   " [ROUNDS]\n",
-                   stderr);
+        std::fputs(
+            "usage: aimtrim_bench [--sse2 AIMTRIM_SSE2] AIMTRIM BASELINE GENFILES DATADIR"
+            " [ROUNDS]\n",
+            stderr);
         return 1;
     }
     progs.tool = argv[first];
@@ -374,9 +385,10 @@ int main(int argc, char** argv) {
     };
 
     describemachine(!progs.sse2tool.empty());
-    std::printf("100 refs: the target and 100 references from 0 to 999999, every 10101;\n"
-                "  %.4f %% of the lines begin with the first two digits of one\n",
-                prefixshare(spread.model, spread.scans));
+    std::printf(
+        "100 refs: the target and 100 references from 0 to 999999, every 10101;\n"
+        "  %.4f %% of the lines begin with the first two digits of one\n",
+        prefixshare(spread.model, spread.scans));
     std::fflush(stdout);
     for (int round = 0; round < rounds; ++round)
         for (job& j : jobs) j.samples.push_back(run(commandline(progs, j)));

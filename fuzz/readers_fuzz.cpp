@@ -49,14 +49,15 @@ struct conversion {
 
 /// Equal conversions; a NaN equals itself.
 bool same(const conversion& a, const conversion& b) {
-    return a.modelcount == b.modelcount && a.modelscan == b.modelscan && samebits(a.model, b.model) &&
-           a.calcount == b.calcount && a.calscan == b.calscan && samebits(a.cal, b.cal);
+    return a.modelcount == b.modelcount && a.modelscan == b.modelscan &&
+           samebits(a.model, b.model) && a.calcount == b.calcount && a.calscan == b.calscan &&
+           samebits(a.cal, b.cal);
 }
 
 conversion convert(const char* record) {
     conversion c;
-    c.modelcount = std::sscanf(record, aimtrim::MODEL_FORMAT, &c.modelscan, &c.model.first,
-                               &c.model.second);
+    c.modelcount =
+        std::sscanf(record, aimtrim::MODEL_FORMAT, &c.modelscan, &c.model.first, &c.model.second);
     c.calcount = std::sscanf(record, aimtrim::CAL_FORMAT, &c.calscan, &c.cal.first, &c.cal.second);
     return c;
 }
@@ -96,7 +97,8 @@ expectation expect(std::string_view content, long target, const std::vector<long
 
         long number = 0;
         if (!aimtrimfuzz::leadingnumber(line.c_str(), number)) continue;
-        const bool wanted = number == target || std::find(refs.begin(), refs.end(), number) != refs.end();
+        const bool wanted =
+            number == target || std::find(refs.begin(), refs.end(), number) != refs.end();
         if (!aimtrimfuzz::inscanrange(number) || !wanted) continue;
         const conversion c = convert(line.c_str());
         e.records.push_back(c);

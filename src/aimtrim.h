@@ -60,9 +60,9 @@ struct runstate {
     std::int32_t target;
     pointpair targetmodel;
     ::aimtrim::reftable reftable;
-    residset all;     ///< every usable reference
-    residset before;  ///< usable references numbered below target
-    residset after;   ///< usable references numbered above target
+    residset all;         ///< every usable reference
+    residset before;      ///< usable references numbered below target
+    residset after;       ///< usable references numbered above target
     pointpair allres;     ///< 'all' method dynamic residual
     pointpair beforemed;  ///< median of the before set
     pointpair aftermed;   ///< median of the after set

@@ -22,8 +22,7 @@ bool decided(const numberscan& scan) {
 
 }  // namespace
 
-linereader::linereader(int fd, std::span<char> block, const wantedscans& wanted,
-                       linesearch search)
+linereader::linereader(int fd, std::span<char> block, const wantedscans& wanted, linesearch search)
     : fd_(fd),
       buf_(block.data()),
       limit_(block.data() + block.size() - 1),
@@ -37,9 +36,12 @@ void linereader::fill() {
     do {
         n = ::read(fd_, end_, static_cast<std::size_t>(limit_ - end_));
     } while (n < 0 && errno == EINTR);
-    if (n < 0) failed_ = true;
-    else if (n == 0) eof_ = true;
-    else end_ += n;
+    if (n < 0)
+        failed_ = true;
+    else if (n == 0)
+        eof_ = true;
+    else
+        end_ += n;
 }
 
 bool linereader::iswanted(const char* line, const char* end) const {

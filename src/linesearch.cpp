@@ -43,8 +43,8 @@ void wantedscans::add(std::int32_t scan) {
         return;
     }
     while (scan >= 100) scan /= 10;
-    prefixes[static_cast<unsigned>('0' + scan / 10) + 256U * static_cast<unsigned>('0' + scan % 10)] =
-        1;
+    prefixes[static_cast<unsigned>('0' + scan / 10) +
+             256U * static_cast<unsigned>('0' + scan % 10)] = 1;
 }
 
 namespace {
@@ -101,7 +101,8 @@ const char* searchsse2(const char* from, const char* end, const wantedscans& wan
         std::uint64_t mask = 0;
         for (std::ptrdiff_t part = 0; part < 4; ++part) {
             const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * part));
-            const auto bits = static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, newline)));
+            const auto bits =
+                static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, newline)));
             mask |= std::uint64_t{bits} << (16 * part);
         }
         if (const char* line = visitmask(mask, p, end, wanted)) return line;
@@ -110,14 +111,16 @@ const char* searchsse2(const char* from, const char* end, const wantedscans& wan
 }
 
 __attribute__((target("avx2"))) const char* searchavx2(const char* from, const char* end,
-                                                        const wantedscans& wanted) {
+                                                       const wantedscans& wanted) {
     const __m256i newline = _mm256_set1_epi8('\n');
     const char* p = from;
     for (; end - p >= 64; p += 64) {
         const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
         const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
-        const auto lowbits = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, newline)));
-        const auto highbits = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, newline)));
+        const auto lowbits =
+            static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, newline)));
+        const auto highbits =
+            static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, newline)));
         const std::uint64_t mask = lowbits | std::uint64_t{highbits} << 32;
         if (const char* line = visitmask(mask, p, end, wanted)) return line;
     }

@@ -68,7 +68,8 @@ void readrecordfile(const char* path, const recordfile& file, runstate& state) {
     while (const char* record = reader.next()) {
         int scan = 0;
         pointpair values{};
-        if (convertrecord(record, file.format, layout, scan, values)) file.match(state, scan, values);
+        if (convertrecord(record, file.format, layout, scan, values))
+            file.match(state, scan, values);
     }
     const bool failed = reader.failed();
     ::close(fd);

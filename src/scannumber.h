@@ -32,9 +32,7 @@ struct numberscan {
 };
 
 /// True for the characters the C library's isspace takes in the "C" locale.
-inline bool isscanspace(char c) {
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
+inline bool isscanspace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 /// Marks the number as ended; a nonzero negative number is out of range.
 inline void endnumber(numberscan& scan) {
@@ -116,8 +114,10 @@ inline bool scanshortnumber(numberscan& scan, const char* p) {
 
 /// Ends the scan at the end of its text: digits read so far make a number.
 inline void finishnumber(numberscan& scan) {
-    if (scan.at == numberscan::digits) endnumber(scan);
-    else if (scan.at != numberscan::complete) scan.at = numberscan::notnumber;
+    if (scan.at == numberscan::digits)
+        endnumber(scan);
+    else if (scan.at != numberscan::complete)
+        scan.at = numberscan::notnumber;
 }
 
 /// True if the scan yielded a number in 0..MAX_SCAN_NUMBER.

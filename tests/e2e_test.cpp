@@ -71,6 +71,9 @@ std::vector<runcase> cases() {
     const std::string HUNDRED_ERR =
         report("(10.0, -5.0)", "(1.0, -0.5)", "(11.0, -5.5)", "(1.0, -0.5)", "(11.0, -5.5)");
 
+    // One case a line or two, lined up by hand: clang-format would put
+    // every field of a long entry on a line of its own.
+    // clang-format off
     return {
         // The command line, in its order of checks.
         {"no arguments", MODEL, CAL, {}, USAGE, "", 1},
@@ -263,6 +266,7 @@ std::vector<runcase> cases() {
              drift("(0.0, 1.5)"),
          "40  2.2 0.9  2.2 1.2   0.0  1.5\n", 0},
     };
+    // clang-format on
 }
 
 TEST(EndToEnd, Cases) { aimtrimtest::runcases(cases()); }

@@ -24,12 +24,15 @@ numberscan scanwhole(const std::string& text) {
 // agree on whether there is a number, on its value when in range, and on
 // where the number ends.
 TEST(ScanNumber, AgreesWithSscanf) {
+    // Packed by hand: clang-format would give each text a line of its own.
+    // clang-format off
     const char* texts[] = {
         "0", "42", "+42", "-0", "-42", "0042", "+0042", "  \t\v\f\r\n7", "12abc", "0x10",
         "999999", "1000000", "-999999", "2147483647", "-2147483648", "", " ", "abc", "+",
         "-", "+-1", "--1", "- 1", "+ 1", "1.5", "1e5", "\0015", "5\x01", "00000000000000000042",
         "-00000000000000000000", "9 8", "\xff", "٣",
     };
+    // clang-format on
     for (const char* text : texts) {
         SCOPED_TRACE(text);
         int value = 0;
@@ -51,8 +54,8 @@ TEST(ScanNumber, AgreesWithSscanf) {
 
 // The one-load fast path decides exactly as the scanner whenever it decides.
 TEST(ScanNumber, ShortNumberPathAgrees) {
-    const char* heads[] = {"0", "7", "42", "0042", "999999", "1000000", "9999999", "0000001",
-                           "12345678", "1", "-5", "+5", " 5", "x", ""};
+    const char* heads[] = {"0",        "7", "42", "0042", "999999", "1000000", "9999999", "0000001",
+                           "12345678", "1", "-5", "+5",   " 5",     "x",       ""};
     const char* tails[] = {" 2026", "\n", "", "abc", ".5", "\t1", "\r\n", "0000000000"};
     int decided = 0;
     for (const char* head : heads) {
@@ -83,8 +86,8 @@ TEST(ScanNumber, ShortNumberPathAgrees) {
 
 // Numbers past 32 bits, which "%d" wraps, are out of range however long.
 TEST(ScanNumber, NeverWraps) {
-    for (const char* text : {"4294967338", "4294967296", "99999999999", "-4294967296",
-                             "184467440737095516160042"}) {
+    for (const char* text :
+         {"4294967338", "4294967296", "99999999999", "-4294967296", "184467440737095516160042"}) {
         SCOPED_TRACE(text);
         const numberscan scan = scanwhole(text);
         EXPECT_EQ(scan.at, numberscan::complete);
