@@ -3,6 +3,7 @@
 // A file that is a directory is among the end-to-end cases.
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -207,14 +208,22 @@ TEST(BadInput, PathsWithBlanksAndNewlines) {
     EXPECT_EQ(r.status, 0);
 }
 
-/// A FIFO at path, fed with content by a thread once the tool opens it.
+/// A FIFO at path, fed with content by a child process once the tool opens
+/// it. A process rather than a thread: the tool is started by fork, and a
+/// fork from a process with threads can deadlock in the child under an
+/// emulator such as the cross builds' qemu.
 class fifofeeder {
 public:
-    fifofeeder(const std::string& path, std::string content) : path_(path) {
+    fifofeeder(const std::string& path, const std::string& content) : path_(path) {
         if (mkfifo(path.c_str(), 0600) != 0) throw std::runtime_error("mkfifo failed");
-        thread_ = std::thread([this, text = std::move(content)] { feed(text); });
+        child_ = fork();
+        if (child_ < 0) throw std::runtime_error("fork failed");
+        if (child_ == 0) {
+            feed(content);
+            _exit(0);
+        }
     }
-    ~fifofeeder() { thread_.join(); }
+    ~fifofeeder() { waitpid(child_, nullptr, 0); }
     fifofeeder(const fifofeeder&) = delete;
     fifofeeder& operator=(const fifofeeder&) = delete;
 
@@ -239,7 +248,7 @@ private:
     }
 
     std::string path_;
-    std::thread thread_;
+    pid_t child_ = -1;
 };
 
 TEST(BadInput, FifoAsAFilePath) {
