@@ -76,10 +76,12 @@ const char* searchportable(const char* from, const char* end, const wantedscans&
 // The SIMD versions below take the newlines of 64 bytes at once as a bit
 // mask and visit each line start by counting trailing zeros, instead of a
 // memchr call per line. Measured on the benchmark's 3-million-line pair (a
-// 16-core x86-64 with AVX2, files in the page cache), as time over that of
-// wc -l of both files, the median of 21 rounds: a memchr call and the full
-// leading-number check per line 1.25; the two-byte filter with memchr per
-// line 1.19, with the SSE2 mask 1.06, with the AVX2 mask 0.93. What is left
+// 16-core x86-64 with AVX2, files in the page cache, 1 MiB reads), as time
+// over that of wc -l of both files, the median of 21 rounds: a memchr call
+// and the full leading-number check per line 1.38; the two-byte filter with
+// memchr per line 1.04, with the SSE2 mask 0.93, with the AVX2 mask 0.76.
+// With a hundred references whose first digits begin nearly every line, so
+// that the filter passes them all: 1.30, 1.24, 1.19 and 1.10. What is left
 // is mostly the kernel's copy into the block, which wc pays too.
 
 /// Visits each line start that a newline mask of the 64 bytes at p shows;
