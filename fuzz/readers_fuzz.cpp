@@ -132,8 +132,7 @@ void checksmallblocks(int fd, std::size_t blocksize, long target, const std::vec
 
     // Every version of the line search this machine runs must hand out
     // the same lines.
-    for (const aimtrim::linesearch search :
-         {aimtrim::linesearch::portable, aimtrim::linesearch::sse2, aimtrim::linesearch::avx2}) {
+    for (const aimtrim::linesearch search : aimtrim::LINESEARCHES) {
         if (!aimtrim::cansearch(search)) continue;
         const std::string name = aimtrim::linesearchname(search);
         check(::lseek(fd, 0, SEEK_SET) == 0, "cannot rewind the memfd");

@@ -26,9 +26,10 @@ void wantedscans::clear() {
     prefixes.fill(0);
     // A blank, a sign or a leading zero may stand before any number, so a
     // line that begins so is always left to the full scan.
-    for (const char lead : {' ', '\t', '\n', '\v', '\f', '\r', '+', '-', '0'}) {
-        for (unsigned second = 0; second < 256; ++second)
-            prefixes[static_cast<unsigned char>(lead) + 256U * second] = 1;
+    for (unsigned first = 0; first < 256; ++first) {
+        const auto lead = static_cast<char>(first);
+        if (!isscanspace(lead) && lead != '+' && lead != '-' && lead != '0') continue;
+        for (unsigned second = 0; second < 256; ++second) prefixes[first + 256U * second] = 1;
     }
 }
 
@@ -145,8 +146,8 @@ linesearch bestlinesearch() {
 #if AIMTRIM_LINESEARCH_PORTABLE_ONLY
     return linesearch::portable;
 #else
-    for (const linesearch search : {linesearch::avx2, linesearch::sse2}) {
-        if (cansearch(search)) return search;
+    for (auto search = LINESEARCHES.rbegin(); search != LINESEARCHES.rend(); ++search) {
+        if (cansearch(*search)) return *search;
     }
     return linesearch::portable;
 #endif

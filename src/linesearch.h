@@ -53,6 +53,10 @@ enum class linesearch : std::uint8_t {
     avx2,      ///< 32 bytes at a time, where the processor has it
 };
 
+/// Every version, narrowest first.
+inline constexpr std::array<linesearch, 3> LINESEARCHES = {linesearch::portable, linesearch::sse2,
+                                                           linesearch::avx2};
+
 /// Examines the lines that begin after each newline in [from, end) and
 /// returns the start of the first one that may be for a wanted scan, or
 /// nullptr if none may be. A line passed over is certainly not wanted; a

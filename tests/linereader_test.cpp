@@ -106,8 +106,7 @@ const aimtrim::wantedscans& wantedset() {
 /// Every version of the line search this machine can run.
 std::vector<aimtrim::linesearch> searches() {
     std::vector<aimtrim::linesearch> out;
-    for (const aimtrim::linesearch search :
-         {aimtrim::linesearch::portable, aimtrim::linesearch::sse2, aimtrim::linesearch::avx2}) {
+    for (const aimtrim::linesearch search : aimtrim::LINESEARCHES) {
         if (aimtrim::cansearch(search)) out.push_back(search);
     }
     return out;
