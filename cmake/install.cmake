@@ -1,21 +1,42 @@
-# Install rules: the tool in bin/, its manual page in share/man/man1/ and the
-# example files in the documentation directory, all under the chosen prefix.
+# Install rules: the tool in bin/, its manual page in share/man/man1/, and in
+# the documentation directory the copyright file, the changelog and the
+# example files, all under the chosen prefix.
 include(GNUInstallDirs)
 
-# The page is installed compressed with gzip -9n: -n leaves the name and the
-# time stamp out of the header, so the same page always gives the same bytes.
+# The manual page and the changelog are installed compressed with gzip -9n:
+# -n leaves the name and the time stamp out of the header, so the same file
+# always gives the same bytes.
 find_program(AIMTRIM_GZIP gzip REQUIRED)
 set(AIMTRIM_MANPAGE ${CMAKE_BINARY_DIR}/man/aimtrim.1)
-add_custom_command(
-  OUTPUT ${AIMTRIM_MANPAGE}.gz
-  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/man/aimtrim.1 ${AIMTRIM_MANPAGE}
-  COMMAND ${AIMTRIM_GZIP} -9nf ${AIMTRIM_MANPAGE}
-  DEPENDS ${CMAKE_SOURCE_DIR}/man/aimtrim.1
-  COMMENT "Compressing the manual page"
-  VERBATIM)
-add_custom_target(manpage ALL DEPENDS ${AIMTRIM_MANPAGE}.gz)
+set(AIMTRIM_CHANGELOG ${CMAKE_BINARY_DIR}/packaging/changelog)
+foreach(file IN ITEMS man/aimtrim.1 packaging/changelog)
+  add_custom_command(
+    OUTPUT ${CMAKE_BINARY_DIR}/${file}.gz
+    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/${file} ${CMAKE_BINARY_DIR}/${file}
+    COMMAND ${AIMTRIM_GZIP} -9nf ${CMAKE_BINARY_DIR}/${file}
+    DEPENDS ${CMAKE_SOURCE_DIR}/${file}
+    COMMENT "Compressing ${file}"
+    VERBATIM)
+endforeach()
+add_custom_target(compressed-docs ALL DEPENDS ${AIMTRIM_MANPAGE}.gz ${AIMTRIM_CHANGELOG}.gz)
+
+# The copyright file, in Debian's machine-readable format, takes its
+# copyright line and its licence text from LICENSE, so the two never differ.
+file(READ ${CMAKE_SOURCE_DIR}/LICENSE licence)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/LICENSE)
+if(NOT licence MATCHES "^Copyright ([^\n]+)\n\n(.+[^\n])\n*$")
+  message(FATAL_ERROR "LICENSE does not begin with a copyright line and a blank line")
+endif()
+set(AIMTRIM_COPYRIGHT "${CMAKE_MATCH_1}")
+# Continuation lines start with a blank, and a blank line is written " .".
+string(REPLACE "\n\n" "\n.\n" licence "${CMAKE_MATCH_2}")
+string(REPLACE "\n" "\n " AIMTRIM_LICENCE_TEXT " ${licence}")
+configure_file(${CMAKE_SOURCE_DIR}/packaging/copyright.in ${CMAKE_BINARY_DIR}/packaging/copyright
+               @ONLY)
 
 install(TARGETS aimtrim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${AIMTRIM_MANPAGE}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${CMAKE_BINARY_DIR}/packaging/copyright ${AIMTRIM_CHANGELOG}.gz
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES ${CMAKE_SOURCE_DIR}/examples/model.dat ${CMAKE_SOURCE_DIR}/examples/pointref.dat
         DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)

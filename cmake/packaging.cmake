@@ -1,10 +1,15 @@
-# The Debian package: `cpack -G DEB` in the build directory makes
-# aimtrim_VERSION_ARCH.deb from the install rules, with the version of
-# project() and the library dependencies that dpkg-shlibdeps finds.
+# The packages: `cpack -G DEB` in the build directory makes
+# aimtrim_VERSION_ARCH.deb and `cpack -G RPM` aimtrim-VERSION-1.ARCH.rpm, both
+# from the install rules, with the version of project() and the library
+# dependencies that dpkg-shlibdeps and rpmbuild find.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME aimtrim)
 set(CPACK_PACKAGE_VENDOR "aimtrim developers")
-set(CPACK_PACKAGE_CONTACT "aimtrim developers <aimtrim@localhost>")
+# Whoever builds a package to hand out names themselves here, as the README
+# tells; the default is no one's address, which lintian rejects.
+set(AIMTRIM_PACKAGE_MAINTAINER "aimtrim developers <aimtrim@localhost>" CACHE STRING
+    "Maintainer of the packages, as \"Name <address>\"")
+set(CPACK_PACKAGE_CONTACT ${AIMTRIM_PACKAGE_MAINTAINER})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "suggested telescope pointing from the residuals of reference scans")
 set(CPACK_PACKAGE_DESCRIPTION [[
 aimtrim suggests a pointing for one scan of a telescope from how well the
@@ -17,9 +22,20 @@ standard error and one result line, for scripts, on standard output.]])
 set(CPACK_STRIP_FILES ON)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${CPACK_PACKAGE_CONTACT})
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${AIMTRIM_PACKAGE_MAINTAINER})
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+
+set(CPACK_RPM_FILE_NAME RPM-DEFAULT)
+set(CPACK_RPM_PACKAGE_LICENSE BSD-2-Clause)
+set(CPACK_RPM_PACKAGE_GROUP "Applications/Engineering")
+set(CPACK_RPM_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
+# rpm takes the Packager tag from this macro.
+set(CPACK_RPM_SPEC_MORE_DEFINE "%define packager ${AIMTRIM_PACKAGE_MAINTAINER}")
+# The package, which installs under /usr, owns its own directories only,
+# not those of the system's own packages; CPack leaves out /usr/share/doc
+# and those above it already.
+set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION /usr/share/man /usr/share/man/man1)
 
 include(CPack)

@@ -70,6 +70,12 @@ std::vector<runcase> cases() {
 
     const std::string HUNDRED_ERR =
         report("(10.0, -5.0)", "(1.0, -0.5)", "(11.0, -5.5)", "(1.0, -0.5)", "(11.0, -5.5)");
+    // The worked run with reference 37 marked as having no model values.
+    const std::string NO_37_ERR =
+        "WARNING:  No reference model info. for scan 37\n" +
+        report("(10.0, -5.0)", "(2.5, 1.0)", "(12.5, -4.0)", "(2.5, 1.0)", "(12.5, -4.0)") +
+        drift("(-1.0, 1.0)");
+    const std::string NO_37_OUT = "40  12.5 -4.0  12.5 -4.0  -1.0  1.0\n";
 
     // One case a line or two, lined up by hand: clang-format would put
     // every field of a long entry on a line of its own.
@@ -209,10 +215,10 @@ std::vector<runcase> cases() {
 
         // Missing and non-finite values.
         {"first value 1e29 is missing", MODEL + M("37", "1e29", "0"), CAL, worked,
-         "WARNING:  No reference model info. for scan 37\n" +
-             report("(10.0, -5.0)", "(2.5, 1.0)", "(12.5, -4.0)", "(2.5, 1.0)", "(12.5, -4.0)") +
-             drift("(-1.0, 1.0)"),
-         "40  12.5 -4.0  12.5 -4.0  -1.0  1.0\n", 0},
+         NO_37_ERR, NO_37_OUT, 0},
+        // In single precision this rounds up to the float just above 1e29.
+        {"first value just below 1e29 is missing", MODEL + M("37", "9.9999999e28", "0"), CAL,
+         worked, NO_37_ERR, NO_37_OUT, 0},
         {"second value 1e30 is present", MODEL + M("38", "0", "0"),
          CAL + C("37", "1.0", "1e30") + C("38", "2.0", "-0.5"), {"$M", "$C", "40", "37", "38", "39"},
          report("(10.0, -5.0)", "(2.0, 0.5)", "(12.0, -4.5)", "(2.0, 0.5)", "(12.0, -4.5)"),

@@ -16,6 +16,8 @@ set(EXAMPLE_RESULT "1042  13.8 -4.9  13.8 -4.9   0.5  0.2\n")
 # The files an installation holds, relative to its prefix.
 set(INSTALLED_FILES
   bin/aimtrim
+  share/doc/aimtrim/changelog.gz
+  share/doc/aimtrim/copyright
   share/doc/aimtrim/examples/model.dat
   share/doc/aimtrim/examples/pointref.dat
   share/man/man1/aimtrim.1.gz)
@@ -37,21 +39,46 @@ function(expect_equal what actual expected)
 endfunction()
 
 # Checks the installed tree under prefix against the source tree: exactly the
-# expected files, the manual page compressed as gzip -9n makes it and
-# unchanged, and the installed tool working on the installed examples.
-function(check_installed_tree prefix source_dir)
+# expected files; the manual page and the changelog compressed as gzip -9n
+# makes them and unchanged, the changelog's latest entry of this version;
+# the copyright file holding LICENSE; and the installed tool working on the
+# installed examples.
+function(check_installed_tree prefix source_dir version)
   file(GLOB_RECURSE found LIST_DIRECTORIES false RELATIVE ${prefix} ${prefix}/*)
   list(SORT found)
   expect_equal("files installed under ${prefix}" "${found}" "${INSTALLED_FILES}")
 
-  # The gzip header: deflate, no name, no time stamp, best compression, Unix.
-  set(page ${prefix}/share/man/man1/aimtrim.1.gz)
-  file(READ ${page} header LIMIT 10 HEX)
-  expect_equal("gzip header of ${page}" "${header}" "1f8b0800000000000203")
   find_program(GZIP gzip REQUIRED)
-  run_or_fail(unpacked ${GZIP} -dc ${page})
-  file(READ ${source_dir}/man/aimtrim.1 source_page)
-  expect_equal("the installed manual page" "${unpacked}" "${source_page}")
+  foreach(pair IN ITEMS "share/man/man1/aimtrim.1.gz=man/aimtrim.1"
+                        "share/doc/aimtrim/changelog.gz=packaging/changelog")
+    string(REPLACE "=" ";" pair ${pair})
+    list(GET pair 0 installed)
+    list(GET pair 1 source)
+    # The gzip header: deflate, no name, no time stamp, best compression, Unix.
+    file(READ ${prefix}/${installed} header LIMIT 10 HEX)
+    expect_equal("gzip header of ${installed}" "${header}" "1f8b0800000000000203")
+    run_or_fail(unpacked ${GZIP} -dc ${prefix}/${installed})
+    file(READ ${source_dir}/${source} source_text)
+    expect_equal("the installed ${installed}" "${unpacked}" "${source_text}")
+  endforeach()
+  if(NOT unpacked MATCHES "^aimtrim \\(${version}\\) ")
+    message(FATAL_ERROR "the changelog's latest entry is not for version ${version}")
+  endif()
+
+  # The copyright file in Debian's machine-readable format: its licence
+  # paragraph, each line without its leading blank and " ." as a blank line,
+  # is LICENSE below its copyright line, which gives the Copyright field.
+  file(READ ${prefix}/share/doc/aimtrim/copyright copyright)
+  file(READ ${source_dir}/LICENSE licence)
+  string(REGEX MATCH "^Copyright ([^\n]+)\n\n" notice "${licence}")
+  string(REPLACE "${notice}" "" licence "${licence}")
+  set(format "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n")
+  if(NOT copyright MATCHES "^${format}.*\nCopyright: ${CMAKE_MATCH_1}\n.*\n\nLicense: BSD-2-clause\n(.*)$")
+    message(FATAL_ERROR "${prefix}/share/doc/aimtrim/copyright is not as expected:\n${copyright}")
+  endif()
+  string(REPLACE "\n .\n" "\n\n" text "${CMAKE_MATCH_1}")
+  string(REGEX REPLACE "(^|\n) " "\\1" text "${text}")
+  expect_equal("the licence in the copyright file" "${text}" "${licence}")
 
   set(examples ${prefix}/share/doc/aimtrim/examples)
   execute_process(
@@ -61,3 +88,10 @@ function(check_installed_tree prefix source_dir)
   expect_equal("report of the installed aimtrim" "${err}" "${EXAMPLE_REPORT}")
   expect_equal("result line of the installed aimtrim" "${out}" "${EXAMPLE_RESULT}")
 endfunction()
+
+# On its own, this checks a tree installed by other means, such as an RPM
+# installed under a scratch root:
+#   cmake -DPREFIX= -DSOURCE_DIR= -DVERSION= -P installcheck.cmake
+if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
+  check_installed_tree(${PREFIX} ${SOURCE_DIR} ${VERSION})
+endif()

@@ -38,5 +38,5 @@ expect_field(Depends "(^|, )libstdc\\+\\+6 \\(>= [0-9.]+\\)")
 expect_field(Description "^[^\n]+\n( [^\n]+\n)+$")
 
 run_or_fail(ignored ${DPKG_DEB} --extract ${package} ${WORK_DIR}/root)
-check_installed_tree(${WORK_DIR}/root/usr ${SOURCE_DIR})
+check_installed_tree(${WORK_DIR}/root/usr ${SOURCE_DIR} ${VERSION})
 file(REMOVE_RECURSE ${WORK_DIR})
