@@ -6,7 +6,7 @@
 #   -fstack-protector-strong, -fstack-clash-protection
 #                         a canary in frames with arrays, and stack growth a
 #                         page at a time so it cannot skip the guard page
-#   -fcf-protection       control-flow enforcement (x86 only; where the
+#   -fcf-protection       control-flow enforcement, CET (x86 only; where the
 #                         compiler takes it)
 #   -z relro -z now, PIE  relocations resolved at start and then read-only,
 #                         and the program loaded at a random address
@@ -17,6 +17,7 @@ if(AIMTRIM_SANITIZE)
 endif()
 
 include(CheckCXXCompilerFlag)
+include(CheckLinkerFlag)
 include(CheckPIESupported)
 
 set(optimised "$<CONFIG:Release,RelWithDebInfo>")
@@ -30,5 +31,22 @@ foreach(flag IN ITEMS -fstack-protector-strong -fstack-clash-protection -fcf-pro
 endforeach()
 add_link_options("$<${optimised}:LINKER:-z,relro,-z,now>")
 
+# Debian 12's C library start files (crt1.o, crti.o, crtn.o) carry no CET
+# note, so the linker drops the marking that every object of this program
+# has from -fcf-protection; these state it for the program as a whole. It
+# takes effect only where the C library and the kernel enforce CET, and
+# neither does on Debian 12, whose own libraries are not marked.
+if(AIMTRIM_HAS_fcf_protection)
+  check_linker_flag(CXX "LINKER:-z,ibt,-z,shstk" AIMTRIM_HAS_ibt_shstk)
+  if(AIMTRIM_HAS_ibt_shstk)
+    add_link_options("$<${optimised}:LINKER:-z,ibt,-z,shstk>")
+  endif()
+endif()
+
+# Every library here is static and linked only into the project's own
+# programs, so its position-independent code may be that of an executable:
+# -fPIE rather than -fPIC, which lets the compiler bind the library's own
+# functions locally and inline them as before.
 check_pie_supported(LANGUAGES CXX)
 set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+set(CMAKE_CXX_COMPILE_OPTIONS_PIC ${CMAKE_CXX_COMPILE_OPTIONS_PIE})

@@ -30,9 +30,13 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_RPM_FILE_NAME RPM-DEFAULT)
 set(CPACK_RPM_PACKAGE_LICENSE BSD-2-Clause)
 set(CPACK_RPM_PACKAGE_GROUP "Applications/Engineering")
+set(CPACK_RPM_PACKAGE_SUMMARY "Suggested telescope pointing from the residuals of reference scans")
 set(CPACK_RPM_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
-# rpm takes the Packager tag from this macro.
-set(CPACK_RPM_SPEC_MORE_DEFINE "%define packager ${AIMTRIM_PACKAGE_MAINTAINER}")
+# rpm takes the Packager tag from the first macro. The second leaves out the
+# links under /usr/lib/.build-id, so that the RPM holds the Debian
+# package's files.
+set(CPACK_RPM_SPEC_MORE_DEFINE
+    "%define packager ${AIMTRIM_PACKAGE_MAINTAINER}\n%define _build_id_links none")
 # The package, which installs under /usr, owns its own directories only,
 # not those of the system's own packages; CPack leaves out /usr/share/doc
 # and those above it already.

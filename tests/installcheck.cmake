@@ -38,6 +38,19 @@ function(expect_equal what actual expected)
   endif()
 endfunction()
 
+# Makes the package of a cpack generator from the build tree in WORK_DIR,
+# emptied first, and sets package to its path; it must be the only file
+# made there and be named filename.
+function(make_package generator filename)
+  file(REMOVE_RECURSE ${WORK_DIR})
+  get_filename_component(bindir ${CMAKE_COMMAND} DIRECTORY)
+  run_or_fail(ignored ${bindir}/cpack -G ${generator} -C ${CONFIG}
+              --config ${BUILD_DIR}/CPackConfig.cmake -B ${WORK_DIR})
+  file(GLOB made LIST_DIRECTORIES false RELATIVE ${WORK_DIR} ${WORK_DIR}/*)
+  expect_equal("packages made by cpack -G ${generator}" "${made}" "${filename}")
+  set(package ${WORK_DIR}/${filename} PARENT_SCOPE)
+endfunction()
+
 # Checks the installed tree under prefix against the source tree: exactly the
 # expected files; the manual page and the changelog compressed as gzip -9n
 # makes them and unchanged, the changelog's latest entry of this version;
@@ -76,8 +89,9 @@ function(check_installed_tree prefix source_dir version)
   if(NOT copyright MATCHES "^${format}.*\nCopyright: ${CMAKE_MATCH_1}\n.*\n\nLicense: BSD-2-clause\n(.*)$")
     message(FATAL_ERROR "${prefix}/share/doc/aimtrim/copyright is not as expected:\n${copyright}")
   endif()
-  string(REPLACE "\n .\n" "\n\n" text "${CMAKE_MATCH_1}")
-  string(REGEX REPLACE "(^|\n) " "\\1" text "${text}")
+  string(REPLACE "\n .\n" "\n\n" text "\n${CMAKE_MATCH_1}")
+  string(REPLACE "\n " "\n" text "${text}")
+  string(SUBSTRING "${text}" 1 -1 text)
   expect_equal("the licence in the copyright file" "${text}" "${licence}")
 
   set(examples ${prefix}/share/doc/aimtrim/examples)

@@ -11,15 +11,9 @@ if(NOT DPKG OR NOT DPKG_DEB OR NOT DPKG_SHLIBDEPS)
   return()
 endif()
 
-file(REMOVE_RECURSE ${WORK_DIR})
-get_filename_component(bindir ${CMAKE_COMMAND} DIRECTORY)
-run_or_fail(ignored ${bindir}/cpack -G DEB -C ${CONFIG} --config ${BUILD_DIR}/CPackConfig.cmake
-            -B ${WORK_DIR})
 run_or_fail(arch ${DPKG} --print-architecture)
 string(STRIP "${arch}" arch)
-file(GLOB packages RELATIVE ${WORK_DIR} ${WORK_DIR}/*.deb)
-expect_equal("packages made" "${packages}" "aimtrim_${VERSION}_${arch}.deb")
-set(package ${WORK_DIR}/${packages})
+make_package(DEB aimtrim_${VERSION}_${arch}.deb)
 
 function(expect_field field pattern)
   run_or_fail(value ${DPKG_DEB} --field ${package} ${field})

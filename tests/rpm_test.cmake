@@ -12,15 +12,9 @@ if(NOT RPM OR NOT RPMBUILD OR NOT RPM2CPIO OR NOT CPIO)
   return()
 endif()
 
-file(REMOVE_RECURSE ${WORK_DIR})
-get_filename_component(bindir ${CMAKE_COMMAND} DIRECTORY)
-run_or_fail(ignored ${bindir}/cpack -G RPM -C ${CONFIG} --config ${BUILD_DIR}/CPackConfig.cmake
-            -B ${WORK_DIR})
 run_or_fail(arch ${RPM} --eval %{_arch})
 string(STRIP "${arch}" arch)
-file(GLOB packages RELATIVE ${WORK_DIR} ${WORK_DIR}/*.rpm)
-expect_equal("packages made" "${packages}" "aimtrim-${VERSION}-1.${arch}.rpm")
-set(package ${WORK_DIR}/${packages})
+make_package(RPM aimtrim-${VERSION}-1.${arch}.rpm)
 
 function(expect_tag tag pattern)
   run_or_fail(value ${RPM} -qp --queryformat "%{${tag}}" ${package})
