@@ -62,8 +62,15 @@ void collectresiduals(runstate& state) {
                          refs.refscan[i]);
             continue;
         }
+        // Finite values can still differ by more than a float holds; an
+        // infinite residual would make the medians inf or NaN.
         const pointpair residual = {difference(cal.first, model.first),
                                     difference(cal.second, model.second)};
+        if (!std::isfinite(residual.first) || !std::isfinite(residual.second)) {
+            std::fprintf(stderr, "WARNING:  Residual out of range for scan %d\n",
+                         refs.refscan[i]);
+            continue;
+        }
         append(state.all, residual);
         if (refs.refscan[i] < state.target) append(state.before, residual);
         if (refs.refscan[i] > state.target) append(state.after, residual);

@@ -15,7 +15,8 @@ bool ismissing(pointpair pair);
 void checktarget(const runstate& state);
 
 /// Fills the all, before and after sets in command-line order, warning once
-/// for each reference entry without model or calibration values.
+/// for each reference entry without model or calibration values, or whose
+/// residual does not fit in a float.
 void collectresiduals(runstate& state);
 
 /// One component column of a residual set: the first or the second

@@ -68,6 +68,11 @@ std::vector<runcase> cases() {
     std::string unterminated = M("40", "10.0", "-5.0");
     unterminated.pop_back();
 
+    // The float nearest to 2.5e38, and the difference of those nearest to
+    // 3e38 and 2e38, as "%.1f" prints them.
+    const std::string BIG25 = "250000007218949514365393469883371487232.0";
+    const std::string BIG10 = "100000006944061726476491472742798852096.0";
+
     const std::string HUNDRED_ERR =
         report("(10.0, -5.0)", "(1.0, -0.5)", "(11.0, -5.5)", "(1.0, -0.5)", "(11.0, -5.5)");
 
@@ -232,6 +237,31 @@ std::vector<runcase> cases() {
          "WARNING:  No reference cal. information at all\n" +
              report("(10.0, -5.0)", "(0.0, 0.0)", "(10.0, -5.0)", "(0.0, 0.0)", "(10.0, -5.0)"),
          "40  10.0 -5.0  10.0 -5.0\n", 0},
+
+        // Residuals of finite values that a float cannot hold: calibration
+        // minus model beyond the float range, either way. Only a second
+        // component can get there, since a first one above 1e29 is missing.
+        {"residual out of range left out", M("40", "1", "1") + M("41", "0", "-3e38") + M("42", "0", "0"),
+         C("41", "1", "3e38") + C("42", "2", "1"), {"$M", "$C", "40", "41", "42"},
+         "WARNING:  Residual out of range for scan 41\n" +
+             report("(1.0, 1.0)", "(2.0, 1.0)", "(3.0, 2.0)", "(2.0, 1.0)", "(3.0, 2.0)"),
+         "40  3.0 2.0  3.0 2.0\n", 0},
+        // 43's calibration first value counts as missing, so it gets only
+        // the missing warning, though its residual would not fit either.
+        {"every residual out of range", MODEL + M("41", "0", "3e38") + M("43", "-3e38", "0"),
+         C("41", "0", "-3e38") + C("43", "3e38", "0"), {"$M", "$C", "40", "41", "43"},
+         "WARNING:  Residual out of range for scan 41\n"
+         "WARNING:  No reference cal. info. for scan 43\n"
+         "WARNING:  No reference cal. information at all\n" +
+             report("(10.0, -5.0)", "(0.0, 0.0)", "(10.0, -5.0)", "(0.0, 0.0)", "(10.0, -5.0)"),
+         "40  10.0 -5.0  10.0 -5.0\n", 0},
+        // Both halvings, of the 'all' median and of the before and after
+        // medians, in double: in float, 2e38 + 3e38 is inf.
+        {"halving near the float range", MODEL, C("37", "0", "2e38") + C("42", "0", "3e38"),
+         {"$M", "$C", "40", "37", "42"},
+         report("(10.0, -5.0)", "(0.0, " + BIG25 + ")", "(10.0, " + BIG25 + ")",
+                "(0.0, " + BIG25 + ")", "(10.0, " + BIG25 + ")") + drift("(0.0, " + BIG10 + ")"),
+         "40  10.0 " + BIG25 + "  10.0 " + BIG25 + "   0.0 " + BIG10 + "\n", 0},
 
         // The analysis.
         {"one warning per missing reference", MODEL, C("39", "3.0", "0.5") + C("42", "2.0", "1.5"),
