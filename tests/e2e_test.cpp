@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "aimtrim.h"  // READ_BLOCK_SIZE
+#include "aimtrim.h"  // READ_BLOCK_SIZE, MAX_REF_SCANS
 #include "records.h"
 #include "runtool.h"
 
@@ -38,9 +38,6 @@ std::string filler(std::size_t size) {
 /// The size of the blocks the tool reads its files in.
 constexpr std::size_t BLOCK = aimtrim::READ_BLOCK_SIZE;
 
-/// The documented limit on reference scans.
-constexpr int MAX_REFS_FOR_TEST = 100;
-
 std::vector<std::string> refargs(int count, const std::string& scan) {
     std::vector<std::string> args = {"$M", "$C", "40"};
     for (int i = 0; i < count; ++i) args.push_back(scan);
@@ -49,14 +46,14 @@ std::vector<std::string> refargs(int count, const std::string& scan) {
 
 std::vector<runcase> cases() {
     const std::vector<std::string> worked = {"$M", "$C", "40", "37", "39", "42"};
-    std::vector<std::string> manyrefs = refargs(MAX_REFS_FOR_TEST, "37");
-    std::vector<std::string> toomany = refargs(MAX_REFS_FOR_TEST, "37");
+    std::vector<std::string> manyrefs = refargs(aimtrim::MAX_REF_SCANS, "37");
+    std::vector<std::string> toomany = refargs(aimtrim::MAX_REF_SCANS, "37");
     toomany.push_back("37");
-    std::vector<std::string> toomanygarbage = refargs(MAX_REFS_FOR_TEST, "37");
+    std::vector<std::string> toomanygarbage = refargs(aimtrim::MAX_REF_SCANS, "37");
     toomanygarbage.push_back("abc");
-    std::vector<std::string> lastbad = refargs(MAX_REFS_FOR_TEST - 1, "37");
+    std::vector<std::string> lastbad = refargs(aimtrim::MAX_REF_SCANS - 1, "37");
     lastbad.push_back("-1");
-    std::vector<std::string> earlybad = refargs(MAX_REFS_FOR_TEST + 5, "37");
+    std::vector<std::string> earlybad = refargs(aimtrim::MAX_REF_SCANS + 5, "37");
     earlybad[50] = "abc";
 
     // A line of more than 999 characters whose tail, from character 999 on,

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <random>
 #include <string>
 #include <tuple>
@@ -259,13 +260,13 @@ private:
     int fd_ = -1;
 };
 
-/// The wanted set of a file's scans, built as the readers build theirs.
-/// Static: it is too large for a small test stack.
+/// The wanted set of a file's scans. Static: it is too large for a small
+/// test stack.
 const aimtrim::wantedscans& wantedof(const std::vector<int>& scans) {
-    static aimtrim::wantedscans wanted;
-    wanted.clear();
-    for (const int scan : scans) wanted.add(scan);
-    return wanted;
+    static std::optional<aimtrim::wantedscans> wanted;
+    wanted.emplace();
+    for (const int scan : scans) wanted->add(scan);
+    return *wanted;
 }
 
 constexpr std::array<std::size_t, 33> BLOCK_SIZES = {2,   3,   4,   5,    6,    7,    8,   9,   10,
