@@ -6,9 +6,12 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "aimtrim.h"  // MAX_REF_SCANS
+#include "readers.h"  // MODEL_FORMAT, CAL_FORMAT
+
 namespace {
 
-constexpr int MAX_REFS = 100;
+constexpr int MAX_REFS = aimtrim::MAX_REF_SCANS;
 
 struct wanted {
     int target;
@@ -52,9 +55,8 @@ int main(int argc, char** argv) {
     for (int i = 0; i < model.nref; ++i) model.refs[i] = std::atoi(argv[4 + i]);
     wanted cal = model;
     float target[2] = {1e30F, 1e30F};
-    if (readfile(argv[1], "%d %*d %*d %*d %*f %*s %*f %*f %*f %*f %*f %*f %*s %f %f", model,
-                 target) != 0 ||
-        readfile(argv[2], "%d %*d %*d %*d %*f %*f %*f %*f %f %f", cal, nullptr) != 0)
+    if (readfile(argv[1], aimtrim::MODEL_FORMAT, model, target) != 0 ||
+        readfile(argv[2], aimtrim::CAL_FORMAT, cal, nullptr) != 0)
         return 1;
     std::printf("%d %.1f %.1f", model.target, static_cast<double>(target[0]),
                 static_cast<double>(target[1]));

@@ -258,7 +258,6 @@ void describemachine(bool sse2built) {
 /// scan and a byte that is not a digit).
 double prefixshare(const std::string& path, const std::vector<std::string>& scans) {
     const auto wanted = std::make_unique<aimtrim::wantedscans>();
-    wanted->clear();
     for (const std::string& s : scans) wanted->add(std::stoi(s));
     std::FILE* f = std::fopen(path.c_str(), "r");
     if (f == nullptr) return 0;
@@ -380,8 +379,10 @@ int main(int argc, char** argv) {
         {"aimtrim_sse2, 100 refs / wc -l", "aimtrim_sse2, 100 refs", "wc -l of both files", 1.5,
          true},
         {"fgets+sscanf reader / aimtrim", "fgets+sscanf reader", "aimtrim", 40, false},
-        {"worst case: fgets+sscanf reader / aimtrim", "worst case: fgets+sscanf reader",
-         "worst case: aimtrim", 1, false},
+        // Every line is wanted, so both spend their time in the same sscanf
+        // calls: the tool's reading should add little to them.
+        {"worst case: aimtrim / fgets+sscanf reader", "worst case: aimtrim",
+         "worst case: fgets+sscanf reader", 1.25, true},
     };
 
     describemachine(!progs.sse2tool.empty());

@@ -1,13 +1,13 @@
-// Arbitrary argument vectors through the whole tool. The tool's own main
-// runs in a forked child, so that its fatal exits end only the child; the
-// child hands its coverage counters back through shared memory and they are
-// merged into this process's, so libFuzzer still sees which paths an input
-// reached. The child's standard output and standard error are captured and
-// checked against an independent reading of the arguments (strtol, which
+// Arbitrary argument vectors through the whole tool. The run, as the tool
+// makes it, goes on in a forked child, so that its fatal exits end only the
+// child; the child hands its coverage counters back through shared memory and
+// they are merged into this process's, so libFuzzer still sees which paths an
+// input reached. The child's standard output and standard error are captured
+// and checked against an independent reading of the arguments (strtol, which
 // does not wrap): the first bad argument decides the message, a file error
 // gives the message of its file, and any other run ends either with "No
-// target model info." or with a report and a well-formed result line. A
-// child that dies any other way, or outlives its alarm, is a crash.
+// target model info." or with a report and a well-formed result line. A child
+// that dies any other way, or outlives its alarm, is a crash.
 //
 // The first two arguments each choose one of a few fixed files (an example
 // file, both examples in one, /dev/null, a directory, a missing path) by
@@ -30,14 +30,12 @@
 
 #include "aimtrim.h"
 #include "coverage.h"
+#include "driver.h"
 #include "fuzzcheck.h"
 
 #ifndef AIMTRIM_EXAMPLES_DIR
 #error "AIMTRIM_EXAMPLES_DIR must name the examples directory"
 #endif
-
-/// The tool's main, built from src/main.cpp under this name for the target.
-int aimtrimmain(int argc, char** argv);
 
 using aimtrimfuzz::check;
 using aimtrimfuzz::memfile;
@@ -157,7 +155,7 @@ std::vector<std::string> splitatnul(const std::uint8_t* data, std::size_t size) 
     }
 }
 
-/// Runs the tool's main in a child on argv and waits for it.
+/// Runs the phases of a run in a child on argv and waits for it.
 void runchild(std::vector<std::string> argv, const fixtures& files) {
     std::vector<char*> pointers = aimtrimfuzz::argvof(argv);
     files.out.clear();
@@ -172,7 +170,8 @@ void runchild(std::vector<std::string> argv, const fixtures& files) {
         std::signal(SIGALRM, SIG_DFL);
         alarm(5);
         on_exit(onexit, nullptr);
-        endchild(ending::returned, aimtrimmain(static_cast<int>(argv.size()), pointers.data()));
+        endchild(ending::returned,
+                 aimtrim::runphases(static_cast<int>(argv.size()), pointers.data()));
     }
     // libFuzzer's timer interrupts the wait every few seconds.
     int wstatus = 0;
@@ -237,7 +236,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check(shared->status == 1 && out.empty(),
               "an exit with status other than 1, or with output");
     } else {
-        check(shared->status == 0, "main returned other than 0");
+        check(shared->status == 0, "the run returned other than 0");
     }
     return 0;
 }

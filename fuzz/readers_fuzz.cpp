@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -125,10 +126,10 @@ void checkfilled(const aimtrim::runstate& state, const expectation& e) {
 
 void checksmallblocks(int fd, std::size_t blocksize, long target, const std::vector<long>& refs,
                       const expectation& e) {
-    static aimtrim::wantedscans wanted;
-    wanted.clear();
-    wanted.add(static_cast<std::int32_t>(target));
-    for (const long ref : refs) wanted.add(static_cast<std::int32_t>(ref));
+    static std::optional<aimtrim::wantedscans> wanted;  // static: too large for the stack
+    wanted.emplace();
+    wanted->add(static_cast<std::int32_t>(target));
+    for (const long ref : refs) wanted->add(static_cast<std::int32_t>(ref));
 
     // Every version of the line search this machine runs must hand out
     // the same lines.
@@ -137,7 +138,7 @@ void checksmallblocks(int fd, std::size_t blocksize, long target, const std::vec
         const std::string name = aimtrim::linesearchname(search);
         check(::lseek(fd, 0, SEEK_SET) == 0, "cannot rewind the memfd");
         char block[MAX_BLOCK] = {};
-        aimtrim::linereader reader(fd, {block, blocksize}, wanted, search);
+        aimtrim::linereader reader(fd, {block, blocksize}, *wanted, search);
         std::size_t count = 0;
         while (const char* record = reader.next()) {
             check(count < e.records.size(), name + ": a record that is not a wanted line");
@@ -155,7 +156,7 @@ void checkresultline(aimtrim::runstate& state) {
     aimtrim::collectresiduals(state);
     aimtrim::takemedians(state);
     aimtrim::combinebeforeafter(state);
-    char line[512];
+    char line[aimtrim::RESULT_LINE_SIZE];
     const std::size_t length = aimtrim::formatresultline(state, line, sizeof line);
     check(length > 0 && length < sizeof line - 1 && line[length - 1] == '\n',
           "result line truncated or unterminated");

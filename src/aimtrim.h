@@ -26,8 +26,9 @@ inline constexpr double NO_INFO_LIMIT = 1e29;
 
 /// Size of the block each file is read in. Lines may be any length; a line
 /// longer than this is held whole only if its scan number is wanted.
-/// Measured against 128 KiB to 4 MiB, 1 MiB reads took the least system
-/// time: about a third less than 256 KiB reads on the benchmark's files.
+/// Of the sizes from 128 KiB to 4 MiB, 1 MiB reads took the least system
+/// time on the benchmark's files (figures in the README's performance
+/// section).
 inline constexpr std::size_t READ_BLOCK_SIZE = std::size_t{1} << 20;
 
 /// Two single-precision values, always handled and printed first, second.

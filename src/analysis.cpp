@@ -10,6 +10,33 @@ namespace aimtrim {
 
 namespace {
 
+/// One component column of a residual set: the first or the second
+/// component of each entry.
+struct column {
+    pointpair* res;
+    float pointpair::*component;
+    float& operator[](int i) const { return res[i].*component; }
+};
+
+/// Exchange sort, ascending, in place.
+void sortascending(column values, int count) {
+    for (int i = 0; i < count - 1; ++i) {
+        for (int j = i + 1; j < count; ++j) {
+            if (values[i] > values[j]) std::swap(values[i], values[j]);
+        }
+    }
+}
+
+/// A mean formed in double from float operands, rounded once.
+float mean(float a, float b) {
+    return static_cast<float>((static_cast<double>(a) + static_cast<double>(b)) / 2.0);
+}
+
+/// Median of a sorted column of count >= 1 values, rounded once to float.
+float medianof(column values, int count) {
+    return mean(values[count / 2], values[(count - 1) / 2]);
+}
+
 void append(residset& set, pointpair residual) {
     set.res[set.count] = residual;
     ++set.count;
@@ -27,11 +54,6 @@ pointpair medianpair(residset& set) {
 /// A difference formed in double from float operands, rounded once.
 float difference(float minuend, float subtrahend) {
     return static_cast<float>(static_cast<double>(minuend) - static_cast<double>(subtrahend));
-}
-
-/// A mean formed in double from float operands, rounded once.
-float mean(float a, float b) {
-    return static_cast<float>((static_cast<double>(a) + static_cast<double>(b)) / 2.0);
 }
 
 }  // namespace
@@ -62,24 +84,18 @@ void collectresiduals(runstate& state) {
                          refs.refscan[i]);
             continue;
         }
+        // Finite values can still differ by more than a float holds; an
+        // infinite residual would make the medians inf or NaN.
         const pointpair residual = {difference(cal.first, model.first),
                                     difference(cal.second, model.second)};
+        if (!std::isfinite(residual.first) || !std::isfinite(residual.second)) {
+            std::fprintf(stderr, "WARNING:  Residual out of range for scan %d\n", refs.refscan[i]);
+            continue;
+        }
         append(state.all, residual);
         if (refs.refscan[i] < state.target) append(state.before, residual);
         if (refs.refscan[i] > state.target) append(state.after, residual);
     }
-}
-
-void sortascending(column values, int count) {
-    for (int i = 0; i < count - 1; ++i) {
-        for (int j = i + 1; j < count; ++j) {
-            if (values[i] > values[j]) std::swap(values[i], values[j]);
-        }
-    }
-}
-
-float medianof(column values, int count) {
-    return mean(values[count / 2], values[(count - 1) / 2]);
 }
 
 void takemedians(runstate& state) {

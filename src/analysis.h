@@ -15,22 +15,9 @@ bool ismissing(pointpair pair);
 void checktarget(const runstate& state);
 
 /// Fills the all, before and after sets in command-line order, warning once
-/// for each reference entry without model or calibration values.
+/// for each reference entry without model or calibration values, or whose
+/// residual does not fit in a float; so the sets hold finite values only.
 void collectresiduals(runstate& state);
-
-/// One component column of a residual set: the first or the second
-/// component of each entry.
-struct column {
-    pointpair* res;
-    float pointpair::*component;
-    float& operator[](int i) const { return res[i].*component; }
-};
-
-/// Exchange sort, ascending, in place; a NaN is never moved.
-void sortascending(column values, int count);
-
-/// Median of a sorted column of count >= 1 values, rounded once to float.
-float medianof(column values, int count);
 
 /// Sorts each column of the three sets and takes their medians, warning if
 /// no reference is usable.

@@ -1,21 +1,30 @@
 #include "driver.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "analysis.h"
+#include "readers.h"
+#include "report.h"
 #include "scannumber.h"
 
 namespace aimtrim {
 
 namespace {
 
+/// The positions of the arguments; the references run from FIRST_REF_ARG
+/// to the end.
+constexpr int MODEL_ARG = 1;
+constexpr int CAL_ARG = 2;
+constexpr int TARGET_ARG = 3;
+constexpr int FIRST_REF_ARG = 4;
+
 /// Scans a whole argument with the scan-number syntax.
 numberscan scanargument(const char* arg) {
-    numberscan scan;
-    scannumber(scan, arg, arg + std::strlen(arg));
-    finishnumber(scan);
-    return scan;
+    const char* end = arg + std::strlen(arg);
+    return scanwhole(arg, end, end);
 }
 
 }  // namespace
@@ -31,10 +40,30 @@ void usage() {
     std::exit(1);
 }
 
-void parseargs(int argc, const char* const* argv, runstate& state) {
-    if (argc <= 4) usage();
+// The phases run in a fixed order, each finished before the next: the
+// arguments are checked before any file is opened, and the model file is
+// read and closed before the calibration reference file is opened.
+int runphases(int argc, const char* const* argv) {
+    // A closed pipe on standard output then shows as a failed write, which
+    // the report turns into an error message and exit status 1.
+    std::signal(SIGPIPE, SIG_IGN);
 
-    const numberscan target = scanargument(argv[3]);
+    runstate state{};
+    parseargs(argc, argv, state);
+    readmodelfile(argv[MODEL_ARG], state);
+    readcalfile(argv[CAL_ARG], state);
+    checktarget(state);
+    collectresiduals(state);
+    takemedians(state);
+    combinebeforeafter(state);
+    writereport(state);
+    return 0;
+}
+
+void parseargs(int argc, const char* const* argv, runstate& state) {
+    if (argc <= FIRST_REF_ARG) usage();
+
+    const numberscan target = scanargument(argv[TARGET_ARG]);
     if (target.at != numberscan::complete) usage();
     if (target.outofrange) printabort("Target scan number out of range");
     state.target = target.value;
@@ -43,9 +72,10 @@ void parseargs(int argc, const char* const* argv, runstate& state) {
     // References are judged one at a time, so the first bad one decides
     // which message the run ends with.
     reftable& refs = state.reftable;
-    for (int i = 0; i < argc - 4; ++i) {
+    static_assert(MAX_REF_SCANS == 100);  // as the message says
+    for (int i = 0; i < argc - FIRST_REF_ARG; ++i) {
         if (i == MAX_REF_SCANS) printabort("Too many reference scans, at most 100");
-        const numberscan ref = scanargument(argv[4 + i]);
+        const numberscan ref = scanargument(argv[FIRST_REF_ARG + i]);
         if (ref.at != numberscan::complete) usage();
         if (ref.outofrange) printabort("Reference scan number out of range");
         refs.refscan[i] = ref.value;

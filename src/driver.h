@@ -1,11 +1,16 @@
-// Run control: the command line and the two routines through which every
-// fatal condition ends the run.
+// Run control: the order of the phases, the command line and the two
+// routines through which every fatal condition ends the run.
 #ifndef AIMTRIM_DRIVER_H
 #define AIMTRIM_DRIVER_H
 
 #include "aimtrim.h"
 
 namespace aimtrim {
+
+/// Runs the tool on its command line, phase by phase, and returns the exit
+/// status of a run that reaches its end; any fatal condition on the way
+/// ends the process instead.
+int runphases(int argc, const char* const* argv);
 
 /// Checks the scan-number arguments and fills target, targetmodel and
 /// reftable; returns only if every one is good. The file paths are not

@@ -16,10 +16,6 @@ char* findnewline(char* from, const char* end) {
     return static_cast<char*>(std::memchr(from, '\n', static_cast<std::size_t>(end - from)));
 }
 
-bool decided(const numberscan& scan) {
-    return scan.at == numberscan::complete || scan.at == numberscan::notnumber;
-}
-
 }  // namespace
 
 linereader::linereader(int fd, std::span<char> block, const wantedscans& wanted, linesearch search)
@@ -45,12 +41,7 @@ void linereader::fill() {
 }
 
 bool linereader::iswanted(const char* line, const char* end) const {
-    numberscan scan;
-    if (end_ - line < 8 || !scanshortnumber(scan, line)) {
-        scannumber(scan, line, end);
-        finishnumber(scan);
-    }
-    return wanted_.has(scan);
+    return wanted_.has(scanwhole(line, end, end_));
 }
 
 bool linereader::startholding(const numberscan& scan) {
@@ -132,9 +123,9 @@ const char* linereader::takelongline() {
     for (;;) {
         char* newline = findnewline(from, end_);
         char* stop = newline != nullptr ? newline : end_;
-        if (!decided(scan)) {
+        if (!isdecided(scan)) {
             from += scannumber(scan, from, stop) - from;
-            if (decided(scan)) holding = startholding(scan);
+            if (isdecided(scan)) holding = startholding(scan);
         }
         if (holding) hold({from, stop});
         if (failed_) return nullptr;
@@ -148,7 +139,7 @@ const char* linereader::takelongline() {
         if (eof_) break;
         from = buf_;
     }
-    if (!decided(scan)) {
+    if (!isdecided(scan)) {
         // The line ended inside its leading field.
         finishnumber(scan);
         holding = startholding(scan);

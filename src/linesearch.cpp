@@ -12,55 +12,52 @@ namespace aimtrim {
 
 namespace {
 
-// A build may hold the search to a narrower version, to measure that one.
-#if AIMTRIM_LINESEARCH_SSE2_ONLY || AIMTRIM_LINESEARCH_PORTABLE_ONLY
-[[maybe_unused]] constexpr bool AVX2_ALLOWED = false;
-#else
-[[maybe_unused]] constexpr bool AVX2_ALLOWED = true;
+// A build may hold the search to a narrower version, to measure or test
+// that one alone: no wider version is then taken or offered.
+#ifndef AIMTRIM_WIDEST_LINESEARCH
+#define AIMTRIM_WIDEST_LINESEARCH avx2
 #endif
+constexpr linesearch WIDEST = linesearch::AIMTRIM_WIDEST_LINESEARCH;
 
 }  // namespace
 
-void wantedscans::clear() {
-    scans.reset();
-    prefixes.fill(0);
+wantedscans::wantedscans() : scans(), prefixes() {
     // A blank, a sign or a leading zero may stand before any number, so a
     // line that begins so is always left to the full scan.
     for (unsigned first = 0; first < 256; ++first) {
         const auto lead = static_cast<char>(first);
         if (!isscanspace(lead) && lead != '+' && lead != '-' && lead != '0') continue;
-        for (unsigned second = 0; second < 256; ++second) prefixes[first + 256U * second] = 1;
+        for (unsigned second = 0; second < 256; ++second) prefixes[pairindex(first, second)] = 1;
     }
 }
 
 void wantedscans::add(std::int32_t scan) {
     scans[static_cast<std::size_t>(scan)] = true;
+    const auto digit = [](std::int32_t d) { return static_cast<unsigned>('0' + d); };
     if (scan < 10) {
         // The number's one digit, then anything that ends it.
         for (unsigned second = 0; second < 256; ++second) {
             if (!isscandigit(static_cast<char>(second)))
-                prefixes[static_cast<unsigned>('0' + scan) + 256U * second] = 1;
+                prefixes[pairindex(digit(scan), second)] = 1;
         }
         return;
     }
     while (scan >= 100) scan /= 10;
-    prefixes[static_cast<unsigned>('0' + scan / 10) +
-             256U * static_cast<unsigned>('0' + scan % 10)] = 1;
+    prefixes[pairindex(digit(scan / 10), digit(scan % 10))] = 1;
 }
 
 namespace {
 
 /// Whether the line at line may be for a wanted scan, judged with as little
-/// work as possible: first the two-byte filter, which passes over about
-/// 99 % of the lines of a file read for a few nearby scans, then the
-/// one-load scan of a short number. What neither can settle is left to the
-/// caller's full scan.
+/// work as possible: first the two-byte filter, which passes over nearly
+/// every line of a file read for a few nearby scans, then the scan of the
+/// line's number. A line whose number runs to end is left to the caller,
+/// which sees the rest of it.
 inline bool maybewanted(const char* line, const char* end, const wantedscans& wanted) {
     if (end - line < 2) return true;
     if (!wanted.maystart(line)) return false;
-    numberscan scan;
-    if (end - line < 8 || !scanshortnumber(scan, line)) return true;
-    return wanted.has(scan);
+    const numberscan scan = scanfield(line, end, end);
+    return !isdecided(scan) || wanted.has(scan);
 }
 
 const char* searchportable(const char* from, const char* end, const wantedscans& wanted) {
@@ -76,14 +73,10 @@ const char* searchportable(const char* from, const char* end, const wantedscans&
 
 // The SIMD versions below take the newlines of 64 bytes at once as a bit
 // mask and visit each line start by counting trailing zeros, instead of a
-// memchr call per line. Measured on the benchmark's 3-million-line pair (a
-// 16-core x86-64 with AVX2, files in the page cache, 1 MiB reads), as time
-// over that of wc -l of both files, the median of 21 rounds: a memchr call
-// and the full leading-number check per line 1.38; the two-byte filter with
-// memchr per line 1.04, with the SSE2 mask 0.93, with the AVX2 mask 0.76.
-// With a hundred references whose first digits begin nearly every line, so
-// that the filter passes them all: 1.30, 1.24, 1.19 and 1.10. What is left
-// is mostly the kernel's copy into the block, which wc pays too.
+// memchr call per line: most lines are a few dozen bytes, too short for a
+// memchr call to pay its way. Each wider version is faster than the one
+// before it on the benchmark's files; the README's performance section
+// gives the figures.
 
 /// Visits each line start that a newline mask of the 64 bytes at p shows;
 /// returns the first that may be wanted, or nullptr.
@@ -135,22 +128,19 @@ __attribute__((target("avx2"))) const char* searchavx2(const char* from, const c
 }  // namespace
 
 bool cansearch(linesearch search) {
+    if (search > WIDEST) return false;
 #if AIMTRIM_X86_64
-    return search != linesearch::avx2 || (AVX2_ALLOWED && __builtin_cpu_supports("avx2"));
+    return search != linesearch::avx2 || __builtin_cpu_supports("avx2");
 #else
     return search == linesearch::portable;
 #endif
 }
 
 linesearch bestlinesearch() {
-#if AIMTRIM_LINESEARCH_PORTABLE_ONLY
-    return linesearch::portable;
-#else
     for (auto search = LINESEARCHES.rbegin(); search != LINESEARCHES.rend(); ++search) {
         if (cansearch(*search)) return *search;
     }
     return linesearch::portable;
-#endif
 }
 
 const char* linesearchname(linesearch search) {

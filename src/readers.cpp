@@ -3,7 +3,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "convertrecord.h"
+#include <cstdio>
+#include <optional>
+
 #include "driver.h"
 #include "linereader.h"
 
@@ -53,22 +55,22 @@ constexpr recordfile CAL_FILE = {CAL_FORMAT, "Couldn't open calibration referenc
 // than on the heap, so that reading needs no memory it might not get. The
 // files are read one after the other, so one block and one wanted set serve
 // both, and nothing in them carries over from one file to the next: the
-// wanted set is made anew for each file. The block is page-aligned, since
-// on some machines the kernel copies into an unaligned buffer markedly
-// slower; its last byte is kept for a terminator.
+// wanted set is made anew, in place, for each file. The block's last byte
+// is kept for a terminator.
 alignas(4096) char readblock[READ_BLOCK_SIZE + 1];
-wantedscans wanted;
+std::optional<wantedscans> wanted;
 
 void readrecordfile(const char* path, const recordfile& file, runstate& state) {
     const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
     if (fd < 0) printabort(file.openfailed);
 
-    linereader reader(fd, readblock, wanted);
-    const recordlayout layout = layoutof(file.format);
+    linereader reader(fd, readblock, *wanted);
     while (const char* record = reader.next()) {
+        // Only lines for a wanted scan get here, a few in a real file, so
+        // the C library converts them, exactly as the format says.
         int scan = 0;
         pointpair values{};
-        if (convertrecord(record, file.format, layout, scan, values))
+        if (std::sscanf(record, file.format, &scan, &values.first, &values.second) == 3)
             file.match(state, scan, values);
     }
     const bool failed = reader.failed();
@@ -78,10 +80,10 @@ void readrecordfile(const char* path, const recordfile& file, runstate& state) {
 
 /// Makes the wanted set hold the references, and the target if asked.
 void wantreferences(const runstate& state, bool withtarget) {
-    wanted.clear();
-    if (withtarget) wanted.add(state.target);
+    wanted.emplace();
+    if (withtarget) wanted->add(state.target);
     const reftable& refs = state.reftable;
-    for (int i = 0; i < refs.nref; ++i) wanted.add(refs.refscan[i]);
+    for (int i = 0; i < refs.nref; ++i) wanted->add(refs.refscan[i]);
 }
 
 }  // namespace

@@ -75,9 +75,7 @@ void writereport(const runstate& state) {
                      minus(state.aftermed.second, state.beforemed.second));
     }
 
-    // Every float printed with "%.1f" is at most 40 digits before the point,
-    // so seven of them and the target fit with room to spare.
-    char line[512];
+    char line[RESULT_LINE_SIZE];
     const std::size_t length = formatresultline(state, line, sizeof line);
     if (!writeall(STDOUT_FILENO, line, length)) printabort("Couldn't write result line");
 }

@@ -15,6 +15,11 @@ namespace aimtrim {
 /// written whole.
 void writereport(const runstate& state);
 
+/// Room for the longest result line: each float printed with "%.1f" is at
+/// most 40 digits before the point, so seven of them and the target fit
+/// with room to spare.
+inline constexpr std::size_t RESULT_LINE_SIZE = 512;
+
 /// Formats the result line, newline included, into out; returns its length.
 std::size_t formatresultline(const runstate& state, char* out, std::size_t size);
 

@@ -45,8 +45,7 @@ inline bool isscandigit(char c) { return c >= '0' && c <= '9'; }
 /// Feeds [p, end) to the scan and returns where it stopped: the character
 /// that ended the number or showed there is none, or end if undecided.
 /// Each phase is a loop of its own rather than one loop over a switch:
-/// this runs once for every line of every file, and most lines begin with
-/// a digit.
+/// most fields begin with a digit and go straight to the digit loop.
 inline const char* scannumber(numberscan& scan, const char* p, const char* end) {
     switch (scan.at) {
         case numberscan::leading:
@@ -83,8 +82,10 @@ inline const char* scannumber(numberscan& scan, const char* p, const char* end) 
 
 /// The common case of scannumber, for a field that begins with one to seven
 /// digits and no blank or sign: the field is judged with one 8-byte load and
-/// a few multiplications instead of a loop over its characters, which
-/// matters because it runs for every line of every file. p must have eight
+/// a few multiplications instead of a loop over its characters. It runs for
+/// each line that the two-byte filter passes, which with references spread
+/// over the scan range is nearly every line of a file; the README's
+/// performance section gives what it saves there. p must have eight
 /// readable bytes. Returns false, leaving the scan untouched, for any other
 /// field; scannumber then decides.
 inline bool scanshortnumber(numberscan& scan, const char* p) {
@@ -118,6 +119,29 @@ inline void finishnumber(numberscan& scan) {
         endnumber(scan);
     else if (scan.at != numberscan::complete)
         scan.at = numberscan::notnumber;
+}
+
+/// True once the scan has decided: a number ended, or there is none.
+inline bool isdecided(const numberscan& scan) {
+    return scan.at == numberscan::complete || scan.at == numberscan::notnumber;
+}
+
+/// Scans a leading field that runs at most to end, reading nothing at or
+/// past readable (end <= readable): with one load where the field is short
+/// and eight bytes are readable, else in full. Undecided only if the field
+/// runs up to end.
+inline numberscan scanfield(const char* p, const char* end, const char* readable) {
+    numberscan scan;
+    if (readable - p < 8 || !scanshortnumber(scan, p)) scannumber(scan, p, end);
+    return scan;
+}
+
+/// Scans the leading field of a whole text, a line or an argument, that
+/// ends at end; reads nothing at or past readable (end <= readable).
+inline numberscan scanwhole(const char* p, const char* end, const char* readable) {
+    numberscan scan = scanfield(p, end, readable);
+    finishnumber(scan);
+    return scan;
 }
 
 /// True if the scan yielded a number in 0..MAX_SCAN_NUMBER.

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "aimtrim.h"  // READ_BLOCK_SIZE
+#include "aimtrim.h"  // READ_BLOCK_SIZE, MAX_REF_SCANS
 #include "records.h"
 #include "runtool.h"
 
@@ -38,9 +38,6 @@ std::string filler(std::size_t size) {
 /// The size of the blocks the tool reads its files in.
 constexpr std::size_t BLOCK = aimtrim::READ_BLOCK_SIZE;
 
-/// The documented limit on reference scans.
-constexpr int MAX_REFS_FOR_TEST = 100;
-
 std::vector<std::string> refargs(int count, const std::string& scan) {
     std::vector<std::string> args = {"$M", "$C", "40"};
     for (int i = 0; i < count; ++i) args.push_back(scan);
@@ -49,14 +46,14 @@ std::vector<std::string> refargs(int count, const std::string& scan) {
 
 std::vector<runcase> cases() {
     const std::vector<std::string> worked = {"$M", "$C", "40", "37", "39", "42"};
-    std::vector<std::string> manyrefs = refargs(MAX_REFS_FOR_TEST, "37");
-    std::vector<std::string> toomany = refargs(MAX_REFS_FOR_TEST, "37");
+    std::vector<std::string> manyrefs = refargs(aimtrim::MAX_REF_SCANS, "37");
+    std::vector<std::string> toomany = refargs(aimtrim::MAX_REF_SCANS, "37");
     toomany.push_back("37");
-    std::vector<std::string> toomanygarbage = refargs(MAX_REFS_FOR_TEST, "37");
+    std::vector<std::string> toomanygarbage = refargs(aimtrim::MAX_REF_SCANS, "37");
     toomanygarbage.push_back("abc");
-    std::vector<std::string> lastbad = refargs(MAX_REFS_FOR_TEST - 1, "37");
+    std::vector<std::string> lastbad = refargs(aimtrim::MAX_REF_SCANS - 1, "37");
     lastbad.push_back("-1");
-    std::vector<std::string> earlybad = refargs(MAX_REFS_FOR_TEST + 5, "37");
+    std::vector<std::string> earlybad = refargs(aimtrim::MAX_REF_SCANS + 5, "37");
     earlybad[50] = "abc";
 
     // A line of more than 999 characters whose tail, from character 999 on,
@@ -67,6 +64,11 @@ std::vector<runcase> cases() {
 
     std::string unterminated = M("40", "10.0", "-5.0");
     unterminated.pop_back();
+
+    // The float nearest to 2.5e38, and the difference of those nearest to
+    // 3e38 and 2e38, as "%.1f" prints them.
+    const std::string BIG25 = "250000007218949514365393469883371487232.0";
+    const std::string BIG10 = "100000006944061726476491472742798852096.0";
 
     const std::string HUNDRED_ERR =
         report("(10.0, -5.0)", "(1.0, -0.5)", "(11.0, -5.5)", "(1.0, -0.5)", "(11.0, -5.5)");
@@ -238,6 +240,31 @@ std::vector<runcase> cases() {
          "WARNING:  No reference cal. information at all\n" +
              report("(10.0, -5.0)", "(0.0, 0.0)", "(10.0, -5.0)", "(0.0, 0.0)", "(10.0, -5.0)"),
          "40  10.0 -5.0  10.0 -5.0\n", 0},
+
+        // Residuals of finite values that a float cannot hold: calibration
+        // minus model beyond the float range, either way. Only a second
+        // component can get there, since a first one above 1e29 is missing.
+        {"residual out of range left out", M("40", "1", "1") + M("41", "0", "-3e38") + M("42", "0", "0"),
+         C("41", "1", "3e38") + C("42", "2", "1"), {"$M", "$C", "40", "41", "42"},
+         "WARNING:  Residual out of range for scan 41\n" +
+             report("(1.0, 1.0)", "(2.0, 1.0)", "(3.0, 2.0)", "(2.0, 1.0)", "(3.0, 2.0)"),
+         "40  3.0 2.0  3.0 2.0\n", 0},
+        // 43's calibration first value counts as missing, so it gets only
+        // the missing warning, though its residual would not fit either.
+        {"every residual out of range", MODEL + M("41", "0", "3e38") + M("43", "-3e38", "0"),
+         C("41", "0", "-3e38") + C("43", "3e38", "0"), {"$M", "$C", "40", "41", "43"},
+         "WARNING:  Residual out of range for scan 41\n"
+         "WARNING:  No reference cal. info. for scan 43\n"
+         "WARNING:  No reference cal. information at all\n" +
+             report("(10.0, -5.0)", "(0.0, 0.0)", "(10.0, -5.0)", "(0.0, 0.0)", "(10.0, -5.0)"),
+         "40  10.0 -5.0  10.0 -5.0\n", 0},
+        // Both halvings, of the 'all' median and of the before and after
+        // medians, in double: in float, 2e38 + 3e38 is inf.
+        {"halving near the float range", MODEL, C("37", "0", "2e38") + C("42", "0", "3e38"),
+         {"$M", "$C", "40", "37", "42"},
+         report("(10.0, -5.0)", "(0.0, " + BIG25 + ")", "(10.0, " + BIG25 + ")",
+                "(0.0, " + BIG25 + ")", "(10.0, " + BIG25 + ")") + drift("(0.0, " + BIG10 + ")"),
+         "40  10.0 " + BIG25 + "  10.0 " + BIG25 + "   0.0 " + BIG10 + "\n", 0},
 
         // The analysis.
         {"one warning per missing reference", MODEL, C("39", "3.0", "0.5") + C("42", "2.0", "1.5"),

@@ -96,7 +96,6 @@ const std::string CONTENT =
 const aimtrim::wantedscans& wantedset() {
     static const aimtrim::wantedscans wanted = [] {
         aimtrim::wantedscans w;
-        w.clear();
         for (const int scan : {0, 5, 37, 40, 42}) w.add(scan);
         return w;
     }();

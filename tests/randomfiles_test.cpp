@@ -1,0 +1,367 @@
+// Reading checked against a plain reader on random files. The line search
+// passes over most lines of a file on its own judgement, and hand-written
+// fixtures rarely make it judge the lines that matter: a line right after
+// one that was handed out, or the last line of a block, always gets the
+// full check. So the files here are made from a fixed seed, mostly of lines
+// that look like wanted ones without being theirs, with the wanted lines
+// scattered among them in every form "%d" reads. Each file is read with
+// every line search this machine runs over many block sizes, and through
+// the tool's own readers, and must give exactly what the plain reader
+// gives: split at newlines, a line kept when its leading number, read as
+// "%d" reads it but without wrap-around, is a wanted scan.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <random>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "aimtrim.h"
+#include "linereader.h"
+#include "readers.h"
+
+namespace {
+
+using aimtrim::MAX_SCAN_NUMBER;
+
+/// What a handed-out line converts to with both record formats.
+using converted = std::tuple<int, int, float, float, int, int, float, float>;
+
+converted convert(const char* record) {
+    int modelscan = -1;
+    int calscan = -1;
+    float m1 = 0.0F;
+    float m2 = 0.0F;
+    float c1 = 0.0F;
+    float c2 = 0.0F;
+    const int nmodel = std::sscanf(record, aimtrim::MODEL_FORMAT, &modelscan, &m1, &m2);
+    const int ncal = std::sscanf(record, aimtrim::CAL_FORMAT, &calscan, &c1, &c2);
+    return {nmodel, modelscan, m1, m2, ncal, calscan, c1, c2};
+}
+
+/// The leading number of a line as "%d" reads it, but saturated instead of
+/// wrapped; false if there is none. A NUL byte is a character like any
+/// other that is not a digit.
+bool plainleadingnumber(const std::string& line, long long& value) {
+    std::size_t i = 0;
+    while (i < line.size() && (line[i] == ' ' || (line[i] >= '\t' && line[i] <= '\r'))) ++i;
+    bool negative = false;
+    if (i < line.size() && (line[i] == '+' || line[i] == '-')) negative = line[i++] == '-';
+    if (i == line.size() || line[i] < '0' || line[i] > '9') return false;
+    value = 0;
+    for (; i < line.size() && line[i] >= '0' && line[i] <= '9'; ++i)
+        value = std::min(value * 10 + (line[i] - '0'), 10'000'000'000LL);
+    if (negative) value = -value;
+    return true;
+}
+
+/// The lines of content, split at newlines; a last line without one counts.
+std::vector<std::string> splitlines(const std::string& content) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < content.size()) {
+        std::size_t end = content.find('\n', start);
+        if (end == std::string::npos) end = content.size();
+        lines.push_back(content.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
+/// One random file and the scans it is read for: the target first.
+struct randomfile {
+    std::string content;
+    std::vector<int> scans;
+};
+
+/// Numbers whose digit counts and first digits test the two-byte filter.
+constexpr std::array<int, 12> EDGE_SCANS = {0,   1,    9,     10,     11,     99,
+                                            100, 1005, 99999, 100000, 999999, 40};
+
+class filemaker {
+public:
+    explicit filemaker(std::uint32_t seed) : rng_(seed) {}
+
+    randomfile make() {
+        randomfile file;
+        // Few scans, mostly, so that their first digits seldom coincide and
+        // the filter must tell each one apart; now and then a target and
+        // the most references a run may have.
+        const int nscans = chance(10) ? aimtrim::MAX_REF_SCANS + 1 : pick(1, chance(2) ? 3 : 12);
+        for (int i = 0; i < nscans; ++i)
+            file.scans.push_back(chance(2) ? EDGE_SCANS[pickindex(EDGE_SCANS.size())]
+                                           : anynumber());
+        scans_ = &file.scans;
+        const int nlines = pick(20, 300);
+        for (int i = 0; i < nlines; ++i) file.content += line(i);
+        if (chance(2) && !file.content.empty()) file.content.pop_back();  // no final newline
+        return file;
+    }
+
+private:
+    int pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng_); }
+    std::size_t pickindex(std::size_t size) {
+        return static_cast<std::size_t>(pick(0, static_cast<int>(size) - 1));
+    }
+    bool chance(int oneout) { return pick(1, oneout) == 1; }
+    char anyof(const char* chars) { return chars[pickindex(std::strlen(chars))]; }
+
+    /// A number of one to six digits, each length as likely as another.
+    int anynumber() {
+        static constexpr std::array<int, 7> POWERS = {1, 10, 100, 1000, 10000, 100000, 1000000};
+        const std::size_t digits = pickindex(6) + 1;
+        return pick(digits == 1 ? 0 : POWERS[digits - 1], POWERS[digits] - 1);
+    }
+
+    int wantedscan() { return (*scans_)[pickindex(scans_->size())]; }
+
+    /// A leading field that reads as scan, in one of the forms "%d" takes.
+    std::string wantedfield(int scan) {
+        const std::string digits = std::to_string(scan);
+        switch (pick(0, 7)) {
+            case 0:
+                return std::string(pickindex(4) + 1, '0') + digits;  // leading zeros
+            case 1:
+                return "+" + std::string(pickindex(3), '0') + digits;
+            case 2:
+                return scan == 0 ? "-" + std::string(pickindex(3) + 1, '0') : digits;
+            case 3: {  // right-aligned in a column
+                const std::size_t width = pickindex(3) == 0 ? 3 : 8;
+                return std::string(width > digits.size() ? width - digits.size() : 1, ' ') + digits;
+            }
+            case 4:
+                return std::string(1, anyof("\t\v\f\r ")) + digits;
+            default:
+                return digits;
+        }
+    }
+
+    /// A leading field that shares its first bytes with a wanted number, or
+    /// its length, without being it (mostly: the plain reader decides).
+    std::string nearfield(int scan) {
+        const std::string digits = std::to_string(scan);
+        switch (pick(0, 8)) {
+            case 0:
+                return digits + std::to_string(pick(0, 9));  // one digit longer
+            case 1:
+                return digits.size() > 1 ? digits.substr(0, digits.size() - 1) : "1" + digits;
+            case 2:
+                return "-" + digits;
+            case 3:
+                return std::to_string(pick(1, 9)) + digits;
+            case 4: {
+                std::string other = digits;
+                other.back() = static_cast<char>('0' + (other.back() - '0' + pick(1, 9)) % 10);
+                return other;
+            }
+            case 5:
+                return "0" + digits + std::to_string(pick(0, 9));
+            case 6:
+                return digits.substr(0, 1) + anyof("x.:/-+");
+            case 7:
+                return digits + "0000000000";  // far beyond 32 bits
+            default:
+                return std::string(pickindex(3) + 1, anyof(" \t")) + "-" + digits;
+        }
+    }
+
+    /// What follows the leading field: the record's other fields, with the
+    /// line's index as its kept values, so that every line converts apart.
+    std::string rest(int index) {
+        const std::string kept = std::to_string(index);
+        std::string out;
+        switch (pick(0, 19)) {
+            case 0:
+                break;  // the field alone
+            case 1:
+                out = std::string(1, anyof("x.\r\t"));
+                break;
+            case 2: {  // a long line, wider than most blocks
+                out = " 2026 352 3 20.5 SRC 1 2 3 4 5 6 TRACK " + kept +
+                      std::string(pickindex(1200) + 1, ' ') + kept;
+                break;
+            }
+            default:
+                out = " 2026 352 3 20.5 SRC 120 35 180 " + kept + " 2.3 1.7 TRACK " + kept + " " +
+                      kept;
+                break;
+        }
+        if (chance(12) && !out.empty()) out.insert(pickindex(out.size()), 1, '\0');
+        if (chance(8)) out += '\r';
+        return out + "\n";
+    }
+
+    std::string garbage() {
+        std::string out(pickindex(40), ' ');
+        for (char& c : out) {
+            c = static_cast<char>(pick(0, 255));
+            if (c == '\n') c = '\0';
+        }
+        return out + "\n";
+    }
+
+    std::string line(int index) {
+        const int kind = pick(0, 19);
+        if (kind < 3) return wantedfield(wantedscan()) + rest(index);
+        if (kind < 12) return nearfield(wantedscan()) + rest(index);
+        if (kind < 16) return wantedfield(anynumber()) + rest(index);
+        if (kind < 18) return garbage();
+        return std::string(pickindex(3), ' ') + "\n";
+    }
+
+    std::mt19937 rng_;
+    const std::vector<int>* scans_ = nullptr;
+};
+
+/// The records the plain reader finds, in file order.
+std::vector<converted> plainrecords(const std::vector<std::string>& lines,
+                                    const std::vector<int>& scans) {
+    std::vector<converted> out;
+    for (const std::string& line : lines) {
+        long long number = 0;
+        if (plainleadingnumber(line, number) && number >= 0 && number <= MAX_SCAN_NUMBER &&
+            std::ranges::find(scans, number) != scans.end())
+            out.push_back(convert(line.c_str()));
+    }
+    return out;
+}
+
+/// A scratch file holding content, removed when the test ends.
+class scratchfile {
+public:
+    explicit scratchfile(const std::string& content) {
+        fd_ = mkstemp(path_);
+        if (fd_ >= 0 &&
+            write(fd_, content.data(), content.size()) != static_cast<ssize_t>(content.size())) {
+            close(fd_);
+            fd_ = -1;
+        }
+    }
+    ~scratchfile() {
+        if (fd_ >= 0) close(fd_);
+        unlink(path_);
+    }
+    scratchfile(const scratchfile&) = delete;
+    scratchfile& operator=(const scratchfile&) = delete;
+    int fd() const { return fd_; }
+    const char* path() const { return path_; }
+
+private:
+    char path_[64] = "/tmp/aimtrim-randomfile-XXXXXX";
+    int fd_ = -1;
+};
+
+/// The wanted set of a file's scans. Static: it is too large for a small
+/// test stack.
+const aimtrim::wantedscans& wantedof(const std::vector<int>& scans) {
+    static std::optional<aimtrim::wantedscans> wanted;
+    wanted.emplace();
+    for (const int scan : scans) wanted->add(scan);
+    return *wanted;
+}
+
+constexpr std::array<std::size_t, 33> BLOCK_SIZES = {2,   3,   4,   5,    6,    7,    8,   9,   10,
+                                                     11,  13,  16,  17,   24,   31,   32,  33,  47,
+                                                     48,  63,  64,  65,   66,   96,   127, 128, 129,
+                                                     200, 256, 257, 1000, 4096, 65536};
+
+constexpr std::uint32_t SEED = 20261218;
+constexpr int FILES = 40;
+
+TEST(RandomFiles, EverySearchAndBlockSizeAgreesWithAPlainReader) {
+    filemaker maker(SEED);
+    std::vector<aimtrim::linesearch> searches;
+    for (const aimtrim::linesearch search : aimtrim::LINESEARCHES) {
+        if (aimtrim::cansearch(search)) searches.push_back(search);
+    }
+    for (int n = 0; n < FILES; ++n) {
+        SCOPED_TRACE("file " + std::to_string(n));
+        const randomfile file = maker.make();
+        const std::vector<converted> want = plainrecords(splitlines(file.content), file.scans);
+        const scratchfile scratch(file.content);
+        ASSERT_GE(scratch.fd(), 0);
+        const aimtrim::wantedscans& wanted = wantedof(file.scans);
+        for (const aimtrim::linesearch search : searches) {
+            SCOPED_TRACE(aimtrim::linesearchname(search));
+            for (const std::size_t blocksize : BLOCK_SIZES) {
+                SCOPED_TRACE("block of " + std::to_string(blocksize));
+                ASSERT_EQ(lseek(scratch.fd(), 0, SEEK_SET), 0);
+                std::vector<char> block(blocksize);
+                aimtrim::linereader reader(scratch.fd(), block, wanted, search);
+                std::vector<converted> got;
+                while (const char* record = reader.next()) got.push_back(convert(record));
+                EXPECT_FALSE(reader.failed());
+                ASSERT_EQ(got, want);
+            }
+        }
+    }
+}
+
+/// Equal floats to the bit.
+bool samebits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// The tool's own readers, with their own wanted set, block and search,
+// fill exactly the slots the plain reader's last usable line for each scan
+// fills.
+TEST(RandomFiles, ReadersFillWhatAPlainReaderFinds) {
+    filemaker maker(SEED + 1);
+    for (int n = 0; n < FILES; ++n) {
+        SCOPED_TRACE("file " + std::to_string(n));
+        const randomfile file = maker.make();
+        const scratchfile scratch(file.content);
+        ASSERT_GE(scratch.fd(), 0);
+
+        // The target, then the other scans as references; a lone target is
+        // its own reference.
+        std::vector<int> refscans(file.scans.begin() + 1, file.scans.end());
+        if (refscans.empty()) refscans.push_back(file.scans.front());
+        static aimtrim::runstate state;  // static: too large for a small test stack
+        state = {};
+        state.target = file.scans.front();
+        state.targetmodel = {aimtrim::NO_INFO, aimtrim::NO_INFO};
+        aimtrim::reftable& refs = state.reftable;
+        refs.nref = static_cast<int>(refscans.size());
+        for (int i = 0; i < refs.nref; ++i) {
+            refs.refscan[i] = refscans[static_cast<std::size_t>(i)];
+            refs.refmodelfirst[i] = refs.refmodelsecond[i] = aimtrim::NO_INFO;
+            refs.refcalfirst[i] = refs.refcalsecond[i] = aimtrim::NO_INFO;
+        }
+        aimtrim::readmodelfile(scratch.path(), state);
+        aimtrim::readcalfile(scratch.path(), state);
+
+        aimtrim::pointpair targetmodel = {aimtrim::NO_INFO, aimtrim::NO_INFO};
+        std::vector<aimtrim::pointpair> model(static_cast<std::size_t>(refs.nref), targetmodel);
+        std::vector<aimtrim::pointpair> cal = model;
+        for (const std::string& line : splitlines(file.content)) {
+            long long number = 0;
+            if (!plainleadingnumber(line, number)) continue;
+            const auto [nmodel, ms, m1, m2, ncal, cs, c1, c2] = convert(line.c_str());
+            if (nmodel == 3 && number == state.target) targetmodel = {m1, m2};
+            for (std::size_t i = 0; i < model.size(); ++i) {
+                if (refs.refscan[i] != number) continue;
+                if (nmodel == 3) model[i] = {m1, m2};
+                if (ncal == 3) cal[i] = {c1, c2};
+            }
+        }
+        EXPECT_TRUE(samebits(state.targetmodel.first, targetmodel.first) &&
+                    samebits(state.targetmodel.second, targetmodel.second));
+        for (std::size_t i = 0; i < model.size(); ++i) {
+            SCOPED_TRACE("reference " + std::to_string(refs.refscan[i]));
+            EXPECT_TRUE(samebits(refs.refmodelfirst[i], model[i].first) &&
+                        samebits(refs.refmodelsecond[i], model[i].second));
+            EXPECT_TRUE(samebits(refs.refcalfirst[i], cal[i].first) &&
+                        samebits(refs.refcalsecond[i], cal[i].second));
+        }
+    }
+}
+
+}  // namespace
