@@ -21,7 +21,7 @@ constexpr linesearch WIDEST = linesearch::AIMTRIM_WIDEST_LINESEARCH;
 
 }  // namespace
 
-wantedscans::wantedscans() : scans(), prefixes() {
+wantedscans::wantedscans() {
     // A blank, a sign or a leading zero may stand before any number, so a
     // line that begins so is always left to the full scan.
     for (unsigned first = 0; first < 256; ++first) {
