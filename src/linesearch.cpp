@@ -21,7 +21,7 @@ constexpr linesearch WIDEST = linesearch::AIMTRIM_WIDEST_LINESEARCH;
 
 }  // namespace
 
-wantedscans::wantedscans() : scans(), prefixes() {
+wantedscans::wantedscans() {
     // A blank, a sign or a leading zero may stand before any number, so a
     // line that begins so is always left to the full scan.
     for (unsigned first = 0; first < 256; ++first) {
@@ -56,8 +56,9 @@ namespace {
 inline bool maybewanted(const char* line, const char* end, const wantedscans& wanted) {
     if (end - line < 2) return true;
     if (!wanted.maystart(line)) return false;
-    const numberscan scan = scanfield(line, end, end);
-    return !isdecided(scan) || wanted.has(scan);
+    return judgefield(line, end, end, [&wanted](const numberscan& scan) {
+        return !isdecided(scan) || wanted.has(scan);
+    });
 }
 
 const char* searchportable(const char* from, const char* end, const wantedscans& wanted) {

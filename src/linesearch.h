@@ -48,7 +48,7 @@ struct wantedscans {
     /// number followed by any byte but a digit), and any pair that begins
     /// with a blank, a sign or a '0', whose number only the full scan can
     /// tell.
-    std::array<std::uint8_t, pairindex(255, 255) + 1> prefixes;
+    std::array<std::uint8_t, pairindex(255, 255) + 1> prefixes{};
 };
 
 /// The versions of the search. Each finds the same lines; they differ in

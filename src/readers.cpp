@@ -57,7 +57,7 @@ constexpr recordfile CAL_FILE = {CAL_FORMAT, "Couldn't open calibration referenc
 // both, and nothing in them carries over from one file to the next: the
 // wanted set is made anew, in place, for each file. The block's last byte
 // is kept for a terminator.
-alignas(4096) char readblock[READ_BLOCK_SIZE + 1];
+char readblock[READ_BLOCK_SIZE + 1];
 std::optional<wantedscans> wanted;
 
 void readrecordfile(const char* path, const recordfile& file, runstate& state) {

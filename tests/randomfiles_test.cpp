@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -97,10 +98,10 @@ public:
         // the filter must tell each one apart; now and then a target and
         // the most references a run may have.
         const int nscans = chance(10) ? aimtrim::MAX_REF_SCANS + 1 : pick(1, chance(2) ? 3 : 12);
+        scans_.clear();
         for (int i = 0; i < nscans; ++i)
-            file.scans.push_back(chance(2) ? EDGE_SCANS[pickindex(EDGE_SCANS.size())]
-                                           : anynumber());
-        scans_ = &file.scans;
+            scans_.push_back(chance(2) ? EDGE_SCANS[pickindex(EDGE_SCANS.size())] : anynumber());
+        file.scans = scans_;
         const int nlines = pick(20, 300);
         for (int i = 0; i < nlines; ++i) file.content += line(i);
         if (chance(2) && !file.content.empty()) file.content.pop_back();  // no final newline
@@ -122,11 +123,11 @@ private:
         return pick(digits == 1 ? 0 : POWERS[digits - 1], POWERS[digits] - 1);
     }
 
-    int wantedscan() { return (*scans_)[pickindex(scans_->size())]; }
+    int wantedscan() { return scans_[pickindex(scans_.size())]; }
 
     /// A leading field that reads as scan, in one of the forms "%d" takes.
     std::string wantedfield(int scan) {
-        const std::string digits = std::to_string(scan);
+        std::string digits = std::to_string(scan);
         switch (pick(0, 7)) {
             case 0:
                 return std::string(pickindex(4) + 1, '0') + digits;  // leading zeros
@@ -219,7 +220,7 @@ private:
     }
 
     std::mt19937 rng_;
-    const std::vector<int>* scans_ = nullptr;
+    std::vector<int> scans_;  ///< the scans of the file being made
 };
 
 /// The records the plain reader finds, in file order.
@@ -307,7 +308,9 @@ TEST(RandomFiles, EverySearchAndBlockSizeAgreesWithAPlainReader) {
 }
 
 /// Equal floats to the bit.
-bool samebits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool samebits(float a, float b) {
+    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+}
 
 // The tool's own readers, with their own wanted set, block and search,
 // fill exactly the slots the plain reader's last usable line for each scan
