@@ -24,8 +24,8 @@ constexpr std::size_t pairindex(unsigned first, unsigned second) {
 /// The scan numbers a file is read for, and a filter on the first two bytes
 /// of a line that lets the search pass over most other lines at a glance.
 struct wantedscans {
-    /// Wants no scan yet; only the pairs that only the full scan can judge
-    /// pass the filter.
+    /// Wants no scan: only the pairs whose number only the full scan can
+    /// tell pass the filter.
     wantedscans();
 
     /// Wants scan, which must lie in 0..MAX_SCAN_NUMBER.

@@ -13,7 +13,8 @@ namespace {
 
 using aimtrim::numberscan;
 
-numberscan scanwhole(const std::string& text) {
+/// The scanner alone, without the one-load path, over the whole text.
+numberscan fullscan(const std::string& text) {
     numberscan scan;
     aimtrim::scannumber(scan, text.data(), text.data() + text.size());
     aimtrim::finishnumber(scan);
@@ -38,7 +39,7 @@ TEST(ScanNumber, AgreesWithSscanf) {
         int value = 0;
         int consumed = -1;
         const int converted = std::sscanf(text, "%d%n", &value, &consumed);
-        const numberscan scan = scanwhole(text);
+        const numberscan scan = fullscan(text);
         ASSERT_EQ(scan.at == numberscan::complete, converted == 1);
         if (converted != 1) continue;
         EXPECT_EQ(aimtrim::inrange(scan), value >= 0 && value <= aimtrim::MAX_SCAN_NUMBER);
@@ -89,7 +90,7 @@ TEST(ScanNumber, NeverWraps) {
     for (const char* text :
          {"4294967338", "4294967296", "99999999999", "-4294967296", "184467440737095516160042"}) {
         SCOPED_TRACE(text);
-        const numberscan scan = scanwhole(text);
+        const numberscan scan = fullscan(text);
         EXPECT_EQ(scan.at, numberscan::complete);
         EXPECT_TRUE(scan.outofrange);
     }
