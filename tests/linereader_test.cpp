@@ -122,6 +122,25 @@ struct openfd {
     const int fd;
 };
 
+// A last line that runs to the end of the bytes searched may go on in the
+// next block, so the search must return it for the reader to judge whole,
+// whatever its first bytes; on either side of a 64-byte step.
+TEST(LineSearch, ReturnsALastLineItCannotJudge) {
+    const aimtrim::wantedscans& wanted = wantedset();
+    for (const std::string last : {"4", "40", "  4", "-", "000", "3"}) {
+        for (std::size_t padding = 0; padding < 140; ++padding) {
+            const std::string bytes = "99 " + std::string(padding, 'x') + "\n" + last;
+            SCOPED_TRACE("last line \"" + last + "\" after " + std::to_string(padding));
+            for (const aimtrim::linesearch search : searches()) {
+                const char* found =
+                    aimtrim::searchfor(search)(bytes.data(), bytes.data() + bytes.size(), wanted);
+                EXPECT_EQ(found, bytes.data() + bytes.size() - last.size())
+                    << aimtrim::linesearchname(search);
+            }
+        }
+    }
+}
+
 TEST(LineReader, EveryBlockSizeGivesTheSameRecords) {
     char path[] = "/tmp/aimtrim-linereader-XXXXXX";
     const openfd file{mkstemp(path)};

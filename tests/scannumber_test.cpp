@@ -7,6 +7,7 @@
 #include <bit>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 
 namespace {
@@ -93,6 +94,23 @@ TEST(ScanNumber, NeverWraps) {
         const numberscan scan = fullscan(text);
         EXPECT_EQ(scan.at, numberscan::complete);
         EXPECT_TRUE(scan.outofrange);
+    }
+}
+
+// A field that runs up to the end of what may be read: the one-load path
+// must not read past it. Each text lies in an allocation of exactly its
+// size, so a sanitizer build sees any byte read beyond.
+TEST(ScanNumber, WholeFieldReadsNothingPastItsText) {
+    for (const std::string text : {"7", "1234567", "12345678", "0000042", " 999999", "1000000"}) {
+        SCOPED_TRACE(text);
+        const auto bytes = std::make_unique<char[]>(text.size());
+        std::memcpy(bytes.get(), text.data(), text.size());
+        const char* end = bytes.get() + text.size();
+        const numberscan scan = aimtrim::scanwhole(bytes.get(), end, end);
+        const numberscan expected = fullscan(text);
+        EXPECT_EQ(scan.at, expected.at);
+        EXPECT_EQ(scan.outofrange, expected.outofrange);
+        EXPECT_EQ(scan.value, expected.value);
     }
 }
 
