@@ -3,8 +3,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
-#include <new>
 
 namespace aimtrim {
 
@@ -27,6 +29,8 @@ linereader::linereader(int fd, std::span<char> block, const wantedscans& wanted,
       wanted_(wanted),
       search_(searchfor(search)) {}
 
+linereader::~linereader() { std::free(held_); }
+
 void linereader::fill() {
     ssize_t n = 0;
     do {
@@ -46,23 +50,42 @@ bool linereader::iswanted(const char* line, const char* end) const {
 
 bool linereader::startholding(const numberscan& scan) {
     if (!wanted_.has(scan)) return false;
-    held_.clear();
-    return hold(std::to_string(scan.value));
+    heldlength_ = 0;
+    char digits[16];
+    const auto written = std::to_chars(digits, digits + sizeof digits, scan.value);
+    return hold(digits, static_cast<std::size_t>(written.ptr - digits));
 }
 
 // The only memory the reader asks for at run time: a wanted line longer
 // than the block. If there is not enough for it, the file cannot be read
 // as it stands, and the run ends with the file's read error rather than a
-// crash.
-bool linereader::hold(std::string_view text) {
-    try {
-        held_.append(text);
-        return true;
-    } catch (const std::bad_alloc&) {
-        std::string().swap(held_);
-        failed_ = true;
-        return false;
+// crash. The room grows by doubling, so a line costs a few reallocations
+// whatever its length, and one byte more is kept for the terminator.
+bool linereader::hold(const char* text, std::size_t length) {
+    if (heldcapacity_ - heldlength_ <= length) {
+        std::size_t capacity = heldcapacity_ > 0 ? heldcapacity_ : 4096;
+        while (capacity - heldlength_ <= length) {
+            if (capacity > SIZE_MAX / 2) return forgetheld();
+            capacity *= 2;
+        }
+        char* grown = static_cast<char*>(std::realloc(held_, capacity));
+        if (grown == nullptr) return forgetheld();
+        held_ = grown;
+        heldcapacity_ = capacity;
     }
+    std::memcpy(held_ + heldlength_, text, length);
+    heldlength_ += length;
+    held_[heldlength_] = '\0';
+    return true;
+}
+
+/// Lets go of a line that could not be held whole, and fails the read.
+bool linereader::forgetheld() {
+    std::free(held_);
+    held_ = nullptr;
+    heldlength_ = heldcapacity_ = 0;
+    failed_ = true;
+    return false;
 }
 
 const char* linereader::next() {
@@ -127,7 +150,7 @@ const char* linereader::takelongline() {
             from += scannumber(scan, from, stop) - from;
             if (isdecided(scan)) holding = startholding(scan);
         }
-        if (holding) hold({from, stop});
+        if (holding) hold(from, static_cast<std::size_t>(stop - from));
         if (failed_) return nullptr;
         if (newline != nullptr) {
             p_ = newline + 1;
@@ -144,7 +167,7 @@ const char* linereader::takelongline() {
         finishnumber(scan);
         holding = startholding(scan);
     }
-    return holding && !failed_ ? held_.c_str() : nullptr;
+    return holding && !failed_ ? held_ : nullptr;
 }
 
 }  // namespace aimtrim

@@ -7,8 +7,6 @@
 
 #include <cstddef>
 #include <span>
-#include <string>
-#include <string_view>
 
 #include "aimtrim.h"
 #include "linesearch.h"
@@ -25,6 +23,9 @@ public:
     /// can run.
     linereader(int fd, std::span<char> block, const wantedscans& wanted,
                linesearch search = bestlinesearch());
+    ~linereader();
+    linereader(const linereader&) = delete;
+    linereader& operator=(const linereader&) = delete;
 
     /// The next line whose leading scan number is wanted, without its
     /// newline and ended by a NUL; nullptr at the end of the file or on a
@@ -38,7 +39,8 @@ public:
 private:
     bool iswanted(const char* line, const char* end) const;
     bool startholding(const numberscan& scan);
-    bool hold(std::string_view text);
+    bool hold(const char* text, std::size_t length);
+    bool forgetheld();
     const char* takelongline();
     void fill();
 
@@ -51,7 +53,12 @@ private:
     bool failed_ = false;
     const wantedscans& wanted_;
     searchfunction search_;
-    std::string held_;  ///< a wanted line longer than the block
+    // A wanted line longer than the block, from the C library's allocator:
+    // a failed allocation there is a null pointer to handle, where operator
+    // new would throw. NUL-terminated when handed out.
+    char* held_ = nullptr;
+    std::size_t heldlength_ = 0;    ///< bytes of the line held so far
+    std::size_t heldcapacity_ = 0;  ///< bytes held_ has room for
 };
 
 }  // namespace aimtrim

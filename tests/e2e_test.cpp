@@ -20,6 +20,7 @@ using aimtrimtest::MODEL;
 using aimtrimtest::report;
 using aimtrimtest::runcase;
 using aimtrimtest::runtool;
+using aimtrimtest::stderrmode;
 using aimtrimtest::stdoutmode;
 using aimtrimtest::tempdir;
 using aimtrimtest::toolresult;
@@ -37,6 +38,16 @@ std::string filler(std::size_t size) {
 
 /// The size of the blocks the tool reads its files in.
 constexpr std::size_t BLOCK = aimtrim::READ_BLOCK_SIZE;
+
+/// The model file without its first line, the target's.
+const std::string MODEL_REFS = MODEL.substr(MODEL.find('\n') + 1);
+
+/// The target's model line, widened with blanks after its scan number to
+/// size bytes, newline included.
+std::string widetarget(std::size_t size) {
+    const std::string fields = M("", "10.0", "-5.0");
+    return "40" + std::string(size - 2 - fields.size(), ' ') + fields;
+}
 
 std::vector<std::string> refargs(int count, const std::string& scan) {
     std::vector<std::string> args = {"$M", "$C", "40"};
@@ -78,6 +89,11 @@ std::vector<runcase> cases() {
         report("(10.0, -5.0)", "(2.5, 1.0)", "(12.5, -4.0)", "(2.5, 1.0)", "(12.5, -4.0)") +
         drift("(-1.0, 1.0)");
     const std::string NO_37_OUT = "40  12.5 -4.0  12.5 -4.0  -1.0  1.0\n";
+    // The worked run with reference 37's residual (0, -0.5).
+    const std::string FIRST_0_ERR =
+        report("(10.0, -5.0)", "(2.0, 0.5)", "(12.0, -4.5)", "(1.8, 0.8)", "(11.8, -4.2)") +
+        drift("(0.5, 1.5)");
+    const std::string FIRST_0_OUT = "40  12.0 -4.5  11.8 -4.2   0.5  1.5\n";
 
     // One case a line or two, lined up by hand: clang-format would put
     // every field of a long entry on a line of its own.
@@ -117,6 +133,14 @@ std::vector<runcase> cases() {
         {"reference 7 abc -3", MODEL, CAL, {"$M", "$C", "40", "7", "abc", "-3"}, USAGE, "", 1},
         {"reference 4294967338 not 42", MODEL, CAL, {"$M", "$C", "40", "4294967338"},
          error("Reference scan number out of range"), "", 1},
+        {"reference one too large", MODEL, CAL, {"$M", "$C", "40", "1000000"},
+         error("Reference scan number out of range"), "", 1},
+        {"references 0 and 999999 accepted", MODEL, CAL, {"$M", "$C", "40", "0", "999999"},
+         "WARNING:  No reference model info. for scan 0\n"
+         "WARNING:  No reference model info. for scan 999999\n"
+         "WARNING:  No reference cal. information at all\n" +
+             report("(10.0, -5.0)", "(0.0, 0.0)", "(10.0, -5.0)", "(0.0, 0.0)", "(10.0, -5.0)"),
+         "40  10.0 -5.0  10.0 -5.0\n", 0},
         {"argument errors before files", "", "", {"$D/none", "$D/none", "40", "x"}, USAGE, "", 1},
         {"100 references", MODEL, CAL, manyrefs, HUNDRED_ERR, "40  11.0 -5.5  11.0 -5.5\n", 0},
         {"101 references", MODEL, CAL, toomany, error("Too many reference scans, at most 100"),
@@ -200,6 +224,10 @@ std::vector<runcase> cases() {
         // Lines against the boundaries of the blocks the files are read in.
         {"target line straddles a block boundary", filler(BLOCK - 20) + MODEL, CAL, worked,
          WORKED_ERR, WORKED_OUT, 0},
+        {"target line fills a block, newline included", widetarget(BLOCK) + MODEL_REFS, CAL,
+         worked, WORKED_ERR, WORKED_OUT, 0},
+        {"target line one byte longer than a block", widetarget(BLOCK + 1) + MODEL_REFS, CAL,
+         worked, WORKED_ERR, WORKED_OUT, 0},
         {"lines longer than a block", "37" + std::string(2 * BLOCK, ' ') + M("", "0", "0") +
          std::string(BLOCK + 10, ' ') + M("40", "10.0", "-5.0") + "39 " +
          std::string(3 * BLOCK, 'x') + "\n" + MODEL.substr(MODEL.find("39 ")),
@@ -218,6 +246,11 @@ std::vector<runcase> cases() {
         // Missing and non-finite values.
         {"first value 1e29 is missing", MODEL + M("37", "1e29", "0"), CAL, worked,
          NO_37_ERR, NO_37_OUT, 0},
+        // Equal first values leave 37 a residual of (0, -0.5).
+        {"first value 5e28 is present", MODEL + M("37", "5e28", "0"),
+         CAL + C("37", "5e28", "-0.5"), worked, FIRST_0_ERR, FIRST_0_OUT, 0},
+        {"first value 9.9999992e28, the largest present", MODEL + M("37", "9.9999992e28", "0"),
+         CAL + C("37", "9.9999992e28", "-0.5"), worked, FIRST_0_ERR, FIRST_0_OUT, 0},
         // In single precision this rounds up to the float just above 1e29.
         {"first value just below 1e29 is missing", MODEL + M("37", "9.9999999e28", "0"), CAL,
          worked, NO_37_ERR, NO_37_OUT, 0},
@@ -282,6 +315,14 @@ std::vector<runcase> cases() {
          report("(10.0, -5.0)", "(2.5, 0.0)", "(12.5, -5.0)", "(2.5, 0.0)", "(12.5, -5.0)") +
              drift("(1.0, 0.0)"),
          "40  12.5 -5.0  12.5 -5.0   1.0  0.0\n", 0},
+        // The exchange sort swaps only a greater value down: of 0.0 and
+        // -0.0, equal as numbers, the one met first stays first, and the
+        // median shows which.
+        {"equal values never exchanged", MODEL, C("37", "1", "0") + C("39", "0", "0") +
+         C("42", "-0", "0"), worked,
+         report("(10.0, -5.0)", "(-0.0, 0.0)", "(10.0, -5.0)", "(0.2, 0.0)", "(10.2, -5.0)") +
+             drift("(-0.5, 0.0)"),
+         "40  10.0 -5.0  10.2 -5.0  -0.5  0.0\n", 0},
         {"columns sorted apart", MODEL + M("38", "0", "0"),
          C("37", "1", "9") + C("38", "5", "1") + C("39", "9", "5"), {"$M", "$C", "40", "37", "38", "39"},
          report("(10.0, -5.0)", "(5.0, 5.0)", "(15.0, 0.0)", "(5.0, 5.0)", "(15.0, 0.0)"),
@@ -293,6 +334,20 @@ std::vector<runcase> cases() {
          report("(10.0, -5.0)", "(0.0, 6.2)", "(10.0, 1.2)", "(0.0, 6.2)", "(10.0, 1.2)") +
              drift("(-0.0, 12.5)"),
          "40  10.0 1.2  10.0 1.2  -0.0 12.5\n", 0},
+        // Sums and the drift are printed from double: in float, 2097152.3
+        // would be 2097152.25, printed 2097152.2, and the drift 2097151.75.
+        {"printed sums keep their decimal beyond float's",
+         M("40", "0.3", "-0.3") + MODEL.substr(MODEL.find('\n') + 1),
+         C("42", "2097152", "-2097152"), {"$M", "$C", "40", "42"},
+         report("(0.3, -0.3)", "(2097152.0, -2097152.0)", "(2097152.3, -2097152.3)",
+                "(2097152.0, -2097152.0)", "(2097152.3, -2097152.3)"),
+         "40  2097152.3 -2097152.3  2097152.3 -2097152.3\n", 0},
+        {"printed drift keeps its decimal beyond float's", MODEL,
+         C("37", "0.3", "-0.3") + C("42", "2097152", "-2097152"), {"$M", "$C", "40", "37", "42"},
+         report("(10.0, -5.0)", "(1048576.1, -1048576.1)", "(1048586.1, -1048581.1)",
+                "(1048576.1, -1048576.1)", "(1048586.1, -1048581.1)") +
+             drift("(2097151.7, -2097151.7)"),
+         "40  1048586.1 -1048581.1  1048586.1 -1048581.1  2097151.7 -2097151.7\n", 0},
         {"single precision shows in rounding", M("40", "0.15", "0.45") + MODEL.substr(MODEL.find('\n') + 1),
          CAL, worked,
          report("(0.2, 0.4)", "(2.0, 0.5)", "(2.2, 0.9)", "(2.0, 0.8)", "(2.2, 1.2)") +
@@ -320,6 +375,25 @@ TEST_F(EndToEndStreams, ResultLineComesLastOnASharedFile) {
     const toolresult r = runtool(worked(), stdoutmode::sharedfile);
     EXPECT_EQ(r.err, WORKED_ERR + WORKED_OUT);
     EXPECT_EQ(r.status, 0);
+}
+
+// An open file may get any free descriptor: with standard input closed,
+// the model file is opened as descriptor 0.
+TEST_F(EndToEndStreams, StandardInputClosed) {
+    const toolresult r = runtool(worked(), stdoutmode::ownfile, aimtrimtest::CLOSED_STDIN);
+    EXPECT_EQ(r.err, WORKED_ERR);
+    EXPECT_EQ(r.out, WORKED_OUT);
+    EXPECT_EQ(r.status, 0);
+}
+
+// The report on standard error is for reading: where it cannot be written,
+// the result line still is, and the run succeeds.
+TEST_F(EndToEndStreams, LostReportKeepsTheResult) {
+    for (const stderrmode mode : {stderrmode::devfull, stderrmode::closed}) {
+        const toolresult r = runtool(worked(), stdoutmode::ownfile, "/dev/null", {}, mode);
+        EXPECT_EQ(r.out, WORKED_OUT);
+        EXPECT_EQ(r.status, 0);
+    }
 }
 
 TEST_F(EndToEndStreams, FailedResultWriteIsAnError) {

@@ -1,7 +1,12 @@
 // The environments a user's run may meet beyond the files themselves: a
-// small stack, a limit on memory, a reader of the result line that has
-// gone, and lines longer than the blocks the tool reads in. Each run is
-// checked to the byte, as the other end-to-end tests are.
+// small stack, a limit on memory or on open files, a reader of the result
+// line that has gone, and lines longer than the blocks the tool reads in.
+// Each run is checked to the byte, as the other end-to-end tests are.
+//
+// The tests of the suite HardLimits set limits that neither an emulator nor
+// valgrind can run under, since both need address space and descriptors of
+// their own; they are skipped under an emulator and a sanitizer, and left
+// out of the memcheck runs.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -26,6 +31,7 @@ using aimtrimtest::runtool;
 using aimtrimtest::stdoutmode;
 using aimtrimtest::tempdir;
 using aimtrimtest::toolresult;
+using aimtrimtest::USAGE;
 using aimtrimtest::WORKED_ERR;
 using aimtrimtest::WORKED_OUT;
 
@@ -94,36 +100,165 @@ std::string writelongline(const tempdir& dir, const std::string& name, const std
     return written == static_cast<ssize_t>(end.size()) ? path : "";
 }
 
-// A wanted line of 256 MiB cannot be held under a 128 MiB limit on the
-// address space: the run ends with that file's read error, whichever file
-// it is in, and not with an abort.
-TEST_F(Limits, WantedLineTooLongForMemory) {
-    if (aimtrimtest::emulated()) GTEST_SKIP() << "the emulator needs more address space";
+/// Why a test of HardLimits cannot run here, or nullptr if it can.
+const char* hardlimitsunsupported() {
+    if (aimtrimtest::emulated()) return "the emulator needs address space and files of its own";
 #ifdef AIMTRIM_SANITIZED
-    GTEST_SKIP() << "a sanitizer reserves more address space than the limit";
+    return "a sanitizer reserves more address space than the limits";
+#else
+    return nullptr;
 #endif
-    constexpr off_t LINE = off_t{256} * 1024 * 1024;
-    const childlimits limits = {0, 128 * MIB};
-    const std::string model = dir_.write("goodmodel", MODEL);
-    const std::string cal = dir_.write("goodcal", CAL);
-    const std::string longmodel = writelongline(dir_, "longmodel", MODEL, "40", LINE, "");
-    const std::string longcal = writelongline(dir_, "longcal", CAL, "37", LINE, C("39", "0", "0"));
+}
+
+class HardLimits : public Limits {
+protected:
+    void SetUp() override {
+        if (const char* reason = hardlimitsunsupported()) GTEST_SKIP() << reason;
+    }
+    /// A run with one file that holds a long line and one good file, and
+    /// the read error the long line gives where it cannot be held.
+    struct longfilecase {
+        std::string model, cal, message;
+    };
+    std::vector<longfilecase> eachfilelong(const std::string& longmodel,
+                                           const std::string& longcal) const {
+        const std::string model = dir_.write("goodmodel", MODEL);
+        const std::string cal = dir_.write("goodcal", CAL);
+        return {{longmodel, cal, "Couldn't read model file"},
+                {model, longcal, "Couldn't read calibration reference file"}};
+    }
+    /// A run of the worked example on these files under an address-space limit.
+    toolresult rununder(const std::string& model, const std::string& cal,
+                        unsigned long bytes) const {
+        return runtool({model, cal, "40", "37", "39", "42"}, stdoutmode::ownfile, "/dev/null",
+                       {0, bytes});
+    }
+};
+
+/// A line of 256 MiB, four times the address space the runs below allow.
+constexpr off_t FAR_TOO_LONG = off_t{256} * 1024 * 1024;
+constexpr unsigned long LINE_LIMIT = 64 * MIB;
+
+// A wanted line too long for the memory left cannot be held: the run ends
+// with that file's read error, whichever file it is in, and not with an
+// abort.
+TEST_F(HardLimits, WantedLineTooLongForMemory) {
+    const std::string longmodel = writelongline(dir_, "longmodel", MODEL, "40", FAR_TOO_LONG, "");
+    const std::string longcal =
+        writelongline(dir_, "longcal", CAL, "37", FAR_TOO_LONG, C("39", "0", "0"));
     ASSERT_FALSE(longmodel.empty());
     ASSERT_FALSE(longcal.empty());
-
-    const struct {
-        std::string model, cal, message;
-    } cases[] = {
-        {longmodel, cal, "Couldn't read model file"},
-        {model, longcal, "Couldn't read calibration reference file"},
-    };
-    for (const auto& c : cases) {
+    for (const longfilecase& c : eachfilelong(longmodel, longcal)) {
         SCOPED_TRACE(c.message);
-        const toolresult r = runtool({c.model, c.cal, "40", "37", "39", "42"}, stdoutmode::ownfile,
-                                     "/dev/null", limits);
+        const toolresult r = rununder(c.model, c.cal, LINE_LIMIT);
         EXPECT_EQ(r.err, error(c.message));
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(r.status, 1);
+    }
+}
+
+// A line that no scan of the run wants is passed over block by block,
+// however long: an unwanted scan in either file, and the target in the
+// calibration file, which is read for the references only.
+TEST_F(HardLimits, LinesNoRunWantsMayBeFarLongerThanMemory) {
+    const std::string model = dir_.write("goodmodel", MODEL);
+    const std::string cal = dir_.write("goodcal", CAL);
+    const struct {
+        const char* label;
+        std::string model, cal;
+    } cases[] = {
+        {"unwanted scan in the model file",
+         writelongline(dir_, "m41", MODEL, "41", FAR_TOO_LONG, M("41", "99", "99")), cal},
+        {"unwanted scan in the calibration file", model,
+         writelongline(dir_, "c41", CAL, "41", FAR_TOO_LONG, C("41", "99", "99"))},
+        {"the target in the calibration file", model,
+         writelongline(dir_, "c40", CAL, "40", FAR_TOO_LONG, C("40", "99", "99"))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        ASSERT_FALSE(c.model.empty() || c.cal.empty());
+        const toolresult r = rununder(c.model, c.cal, LINE_LIMIT);
+        EXPECT_EQ(r.err, WORKED_ERR);
+        EXPECT_EQ(r.out, WORKED_OUT);
+        EXPECT_EQ(r.status, 0);
+    }
+}
+
+/// The smallest address-space limit, to within STEP, under which the tool
+/// starts and prints its usage line. Below it the program cannot be loaded.
+constexpr unsigned long STEP = 8 * KIB;
+unsigned long smallestlimittostart() {
+    unsigned long fails = 64 * KIB;
+    unsigned long starts = 256 * MIB;
+    while (starts - fails > STEP) {
+        const unsigned long mid = (fails + starts) / 2 / STEP * STEP;
+        const toolresult r = runtool({}, stdoutmode::ownfile, "/dev/null", {0, mid});
+        (r.status == 1 && r.err == USAGE ? starts : fails) = mid;
+    }
+    return starts;
+}
+
+// From the smallest address-space limit under which the tool starts up to
+// the first under which it has room for everything, in steps of 8 KiB: a
+// wanted line longer than the block ends every run with the result or with
+// the file's read error, never with a signal or another message. The model
+// file's line holds a number of 1.25 MiB, whose text the C library needs
+// memory to convert; the calibration file's line holds 1.25 MiB of blanks.
+TEST_F(HardLimits, EveryMemoryLimitEndsWithTheResultOrTheReadError) {
+    const std::size_t LONG = 5 * MIB / 4;
+    const std::string target = M("40", "10.0", "-5.0");
+    const std::string longnumber = target.substr(0, target.find("10.0")) + std::string(LONG, '0') +
+                                   target.substr(target.find("10.0"));
+    const std::string longmodel = dir_.write("longmodel", longnumber + MODEL.substr(target.size()));
+    const std::string longcal =
+        dir_.write("longcal", "37" + std::string(LONG, ' ') + C("", "1.0", "-0.5") +
+                                  CAL.substr(CAL.find('\n') + 1));
+    const unsigned long start = smallestlimittostart();
+    for (const longfilecase& c : eachfilelong(longmodel, longcal)) {
+        SCOPED_TRACE(c.message);
+        const unsigned long giveup = start + 64 * MIB;
+        int readerrors = 0;
+        bool started = false;
+        bool succeeded = false;
+        for (unsigned long limit = start; limit < giveup && !succeeded; limit += STEP) {
+            const toolresult r = rununder(c.model, c.cal, limit);
+            // Just above the usage run's limit, a longer command line may
+            // still leave too little to load the program.
+            if (!started && r.status == 127 && r.out.empty()) continue;
+            started = true;
+            succeeded = r.status == 0 && r.err == WORKED_ERR && r.out == WORKED_OUT;
+            if (r.status == 1 && r.err == error(c.message) && r.out.empty()) ++readerrors;
+            if (!succeeded && !(r.status == 1 && r.err == error(c.message) && r.out.empty())) {
+                ADD_FAILURE() << "under " << limit / KIB << " KiB: status " << r.status
+                              << ", standard error: " << r.err.substr(0, 200);
+                break;
+            }
+        }
+        EXPECT_TRUE(succeeded) << "no success below " << giveup / KIB << " KiB";
+        EXPECT_GT(readerrors, 0) << "the tool had room for the line from the start, " << start / KIB
+                                 << " KiB";
+    }
+}
+
+// With only descriptors 0 to 2 and one more, each file must be closed
+// before the next is opened; so too with standard input closed and its
+// descriptor the only one free.
+TEST_F(HardLimits, OneFileOpenAtATime) {
+    const struct {
+        const char* label;
+        std::string stdinpath;
+        unsigned long openfiles;
+    } cases[] = {
+        {"descriptor 3 free", "/dev/null", 4},
+        {"descriptor 0 free", aimtrimtest::CLOSED_STDIN, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const toolresult r =
+            runtool(worked(MODEL, CAL), stdoutmode::ownfile, c.stdinpath, {0, 0, c.openfiles});
+        EXPECT_EQ(r.err, WORKED_ERR);
+        EXPECT_EQ(r.out, WORKED_OUT);
+        EXPECT_EQ(r.status, 0);
     }
 }
 

@@ -31,12 +31,9 @@ expect_tag(SUMMARY "^[^\n]+$")
 expect_tag(DESCRIPTION "^aimtrim [^\n]+\n[^\n]+\n")
 # The dependencies are the libraries rpmbuild finds the tool linked with.
 run_or_fail(requires ${RPM} -qp --requires ${package})
-foreach(library libc.so.6 libstdc++.so.6)
-  string(REPLACE "+" "\\+" pattern ${library})
-  if(NOT requires MATCHES "(^|\n)${pattern}\\(")
-    message(FATAL_ERROR "the package does not require ${library}:\n${requires}")
-  endif()
-endforeach()
+if(NOT requires MATCHES "(^|\n)libc\\.so\\.6\\(" OR requires MATCHES "libstdc")
+  message(FATAL_ERROR "the package does not require the C library alone:\n${requires}")
+endif()
 
 # The package owns its files and its own directories, none of the system's.
 set(owned /usr/share/doc/aimtrim /usr/share/doc/aimtrim/examples)

@@ -59,14 +59,28 @@ void setlimit(int resource, unsigned long bytes) {
 }
 
 /// What goes before the tool's own path on its command line.
-std::vector<std::string> emulatorcommand() { return {AIMTRIM_EMULATOR}; }
+std::vector<std::string> emulatorcommand() {
+    std::vector<std::string> command = {AIMTRIM_EMULATOR};
+    if (const char* words = std::getenv("AIMTRIM_TEST_EMULATOR")) {
+        std::istringstream in(words);
+        for (std::string word; in >> word;) command.push_back(word);
+    }
+    return command;
+}
+
+/// Opens path onto descriptor target in the child, or ends the child.
+void openonto(const char* path, int flags, int target) {
+    const int fd = open(path, flags, 0600);
+    if (fd < 0 || dup2(fd, target) < 0) _exit(127);
+    if (fd != target) close(fd);
+}
 
 }  // namespace
 
 bool emulated() { return !emulatorcommand().empty(); }
 
 toolresult runtool(const std::vector<std::string>& args, stdoutmode mode,
-                   const std::string& stdinpath, const childlimits& limits) {
+                   const std::string& stdinpath, const childlimits& limits, stderrmode errmode) {
     const tempdir capture;
     const std::string outpath = capture.path("out");
     const std::string errpath = capture.path("err");
@@ -90,27 +104,18 @@ toolresult runtool(const std::vector<std::string>& args, stdoutmode mode,
     const pid_t child = fork();
     if (child < 0) throw std::runtime_error("fork failed");
     if (child == 0) {
-        const int in = open(stdinpath.c_str(), O_RDONLY);
-        const int err = open(errpath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (in < 0 || err < 0) _exit(127);
-        dup2(in, 0);
-        dup2(err, 2);
+        // Descriptors 0 to 2 are the test runner's until replaced here.
+        openonto(errpath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 2);
         switch (mode) {
-            case stdoutmode::ownfile: {
-                const int out = open(outpath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-                if (out < 0) _exit(127);
-                dup2(out, 1);
+            case stdoutmode::ownfile:
+                openonto(outpath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 1);
                 break;
-            }
             case stdoutmode::sharedfile:
-                dup2(err, 1);
+                dup2(2, 1);
                 break;
-            case stdoutmode::devfull: {
-                const int out = open("/dev/full", O_WRONLY);
-                if (out < 0) _exit(127);
-                dup2(out, 1);
+            case stdoutmode::devfull:
+                openonto("/dev/full", O_WRONLY, 1);
                 break;
-            }
             case stdoutmode::closed:
                 close(1);
                 break;
@@ -123,12 +128,21 @@ toolresult runtool(const std::vector<std::string>& args, stdoutmode mode,
                 sigaddset(&pipeonly, SIGPIPE);
                 sigprocmask(SIG_UNBLOCK, &pipeonly, nullptr);
                 dup2(pipeends[1], 1);
-                close(pipeends[1]);
                 break;
             }
         }
+        if (stdinpath.empty())
+            close(0);
+        else
+            openonto(stdinpath.c_str(), O_RDONLY, 0);
+        if (errmode == stderrmode::devfull) openonto("/dev/full", O_WRONLY, 2);
+        if (errmode == stderrmode::closed) close(2);
+        // Nothing else of the test runner's reaches the tool, so a limit on
+        // open files counts only what the tool opens itself.
+        close_range(3, ~0U, 0);
         setlimit(RLIMIT_STACK, limits.stackbytes);
         setlimit(RLIMIT_AS, limits.addressspacebytes);
+        setlimit(RLIMIT_NOFILE, limits.openfiles);
         execv(argv[0], argv.data());
         _exit(127);
     }

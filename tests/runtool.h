@@ -17,12 +17,23 @@ enum class stdoutmode {
     brokenpipe,  ///< a pipe whose reader has gone, SIGPIPE at its default action
 };
 
+/// Where the child's standard error goes.
+enum class stderrmode {
+    ownfile,  ///< a file of its own, captured in toolresult::err
+    devfull,  ///< /dev/full, where every write fails
+    closed,   ///< no standard error at all
+};
+
 /// Resource limits set in the child before the tool starts; 0 leaves a
 /// limit as the test process has it.
 struct childlimits {
     unsigned long stackbytes = 0;         ///< RLIMIT_STACK
     unsigned long addressspacebytes = 0;  ///< RLIMIT_AS
+    unsigned long openfiles = 0;          ///< RLIMIT_NOFILE: one more than the highest descriptor
 };
+
+/// The stdinpath that starts the tool with standard input closed.
+inline const std::string CLOSED_STDIN;
 
 struct toolresult {
     std::string out;
@@ -30,13 +41,17 @@ struct toolresult {
     int status = -1;  ///< exit status, or -1 if the child did not exit normally
 };
 
-/// Runs the tool with these arguments (program name not included).
+/// Runs the tool with these arguments (program name not included). The
+/// child has only the descriptors 0 to 2 that the modes ask for open.
 toolresult runtool(const std::vector<std::string>& args, stdoutmode mode = stdoutmode::ownfile,
-                   const std::string& stdinpath = "/dev/null", const childlimits& limits = {});
+                   const std::string& stdinpath = "/dev/null", const childlimits& limits = {},
+                   stderrmode errmode = stderrmode::ownfile);
 
-/// True if the tool is built for another machine and runtool starts it under
-/// an emulator. The emulator reserves a large address space of its own, so
-/// an address-space limit cannot be tested there.
+/// True if runtool starts the tool under an emulator: one for another
+/// machine in a cross build, or the command in AIMTRIM_TEST_EMULATOR (words
+/// separated by blanks), which runs a native build as another processor of
+/// its kind would. The emulator reserves address space and opens files of
+/// its own, so limits on those cannot be tested there.
 bool emulated();
 
 /// A fresh temporary directory, removed with its files on destruction.

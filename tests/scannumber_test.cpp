@@ -86,6 +86,22 @@ TEST(ScanNumber, ShortNumberPathAgrees) {
     }
 }
 
+// The one load holds eight bytes: a field of seven digits and the byte that
+// ends it is decided there, one of eight digits is left to scannumber.
+TEST(ScanNumber, ShortNumberPathTakesUpToSevenDigits) {
+    if constexpr (std::endian::native != std::endian::little) GTEST_SKIP() << "big-endian";
+    numberscan seven;
+    ASSERT_TRUE(aimtrim::scanshortnumber(seven, "9999999 "));
+    EXPECT_TRUE(seven.outofrange);
+    numberscan six;
+    ASSERT_TRUE(aimtrim::scanshortnumber(six, "999999\t "));
+    EXPECT_EQ(six.value, 999999);
+    EXPECT_FALSE(six.outofrange);
+    numberscan eight;
+    EXPECT_FALSE(aimtrim::scanshortnumber(eight, "12345678"));
+    EXPECT_EQ(eight.at, numberscan::leading);
+}
+
 // Numbers past 32 bits, which "%d" wraps, are out of range however long.
 TEST(ScanNumber, NeverWraps) {
     for (const char* text :
