@@ -231,7 +231,7 @@ TEST_F(HardLimits, EveryMemoryLimitEndsWithTheResultOrTheReadError) {
             if (!succeeded && !(r.status == 1 && r.err == error(c.message) && r.out.empty())) {
                 ADD_FAILURE() << "under " << limit / KIB << " KiB: status " << r.status
                               << ", standard error: " << r.err.substr(0, 200);
-                break;
+                return;
             }
         }
         EXPECT_TRUE(succeeded) << "no success below " << giveup / KIB << " KiB";
