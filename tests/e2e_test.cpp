@@ -387,13 +387,13 @@ TEST_F(EndToEndStreams, StandardInputClosed) {
 }
 
 // The report on standard error is for reading: where it cannot be written,
-// the result line still is, and the run succeeds.
+// the result line still is, and the run succeeds. The same with standard
+// error closed is among the limits tests, since valgrind cannot run so.
 TEST_F(EndToEndStreams, LostReportKeepsTheResult) {
-    for (const stderrmode mode : {stderrmode::devfull, stderrmode::closed}) {
-        const toolresult r = runtool(worked(), stdoutmode::ownfile, "/dev/null", {}, mode);
-        EXPECT_EQ(r.out, WORKED_OUT);
-        EXPECT_EQ(r.status, 0);
-    }
+    const toolresult r =
+        runtool(worked(), stdoutmode::ownfile, "/dev/null", {}, stderrmode::devfull);
+    EXPECT_EQ(r.out, WORKED_OUT);
+    EXPECT_EQ(r.status, 0);
 }
 
 TEST_F(EndToEndStreams, FailedResultWriteIsAnError) {

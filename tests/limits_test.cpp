@@ -3,10 +3,10 @@
 // line that has gone, and lines longer than the blocks the tool reads in.
 // Each run is checked to the byte, as the other end-to-end tests are.
 //
-// The tests of the suite HardLimits set limits that neither an emulator nor
-// valgrind can run under, since both need address space and descriptors of
-// their own; they are skipped under an emulator and a sanitizer, and left
-// out of the memcheck runs.
+// The tests of the suite HardLimits run the tool where valgrind cannot run,
+// since it needs address space and descriptors of its own, standard error
+// among them; so cannot an emulator or a sanitizer, under which they are
+// skipped. The memcheck runs leave them out.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -238,6 +238,15 @@ TEST_F(HardLimits, EveryMemoryLimitEndsWithTheResultOrTheReadError) {
         EXPECT_GT(readerrors, 0) << "the tool had room for the line from the start, " << start / KIB
                                  << " KiB";
     }
+}
+
+// Without standard error, as on /dev/full, the report is lost and the
+// result line is not: the run succeeds.
+TEST_F(HardLimits, NoStandardErrorKeepsTheResult) {
+    const toolresult r = runtool(worked(MODEL, CAL), stdoutmode::ownfile, "/dev/null", {},
+                                 aimtrimtest::stderrmode::closed);
+    EXPECT_EQ(r.out, WORKED_OUT);
+    EXPECT_EQ(r.status, 0);
 }
 
 // With only descriptors 0 to 2 and one more, each file must be closed
