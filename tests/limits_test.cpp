@@ -128,8 +128,8 @@ protected:
                 {model, longcal, "Couldn't read calibration reference file"}};
     }
     /// A run of the worked example on these files under an address-space limit.
-    toolresult rununder(const std::string& model, const std::string& cal,
-                        unsigned long bytes) const {
+    static toolresult rununder(const std::string& model, const std::string& cal,
+                               unsigned long bytes) {
         return runtool({model, cal, "40", "37", "39", "42"}, stdoutmode::ownfile, "/dev/null",
                        {0, bytes});
     }
