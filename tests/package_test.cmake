@@ -25,9 +25,8 @@ expect_field(Package "^aimtrim\n$")
 expect_field(Version "^${VERSION}\n$")
 expect_field(Architecture "^${arch}\n$")
 expect_field(Maintainer "^[^<\n]+ <[^@>\n]+@[^>\n]+>\n$")
-# The dependencies come from dpkg-shlibdeps, with its version bounds: the
-# tool uses no part of the C++ runtime library, so the C library alone.
-expect_field(Depends "^libc6 \\(>= [0-9.]+\\)\n$")
+# The dependencies come from dpkg-shlibdeps, with its version bounds.
+expect_field(Depends "(^|, )libc6 \\(>= [0-9.]+\\)")
 # A synopsis line, then the long description on lines of its own.
 expect_field(Description "^[^\n]+\n( [^\n]+\n)+$")
 

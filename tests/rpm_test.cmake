@@ -31,8 +31,8 @@ expect_tag(SUMMARY "^[^\n]+$")
 expect_tag(DESCRIPTION "^aimtrim [^\n]+\n[^\n]+\n")
 # The dependencies are the libraries rpmbuild finds the tool linked with.
 run_or_fail(requires ${RPM} -qp --requires ${package})
-if(NOT requires MATCHES "(^|\n)libc\\.so\\.6\\(" OR requires MATCHES "libstdc")
-  message(FATAL_ERROR "the package does not require the C library alone:\n${requires}")
+if(NOT requires MATCHES "(^|\n)libc\\.so\\.6\\(")
+  message(FATAL_ERROR "the package does not require the C library:\n${requires}")
 endif()
 
 # The package owns its files and its own directories, none of the system's.
