@@ -3,9 +3,7 @@
 #ifndef AIMTRIM_FUZZ_FUZZCHECK_H
 #define AIMTRIM_FUZZ_FUZZCHECK_H
 
-#include <bit>
 #include <cstddef>
-#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -20,15 +18,6 @@ namespace aimtrimfuzz {
 /// Aborts with the message unless the condition holds.
 inline void check(bool condition, const std::string& what) {
     if (!condition) fail(what);
-}
-
-/// Equal floats to the bit, so that a NaN equals itself.
-inline bool samebits(float a, float b) {
-    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
-}
-
-inline bool samebits(aimtrim::pointpair a, aimtrim::pointpair b) {
-    return samebits(a.first, b.first) && samebits(a.second, b.second);
 }
 
 /// A file that lives in memory, reopened by path as /proc/self/fd/N; each
