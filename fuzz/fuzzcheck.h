@@ -5,9 +5,6 @@
 
 #include <cstddef>
 #include <string>
-#include <vector>
-
-#include "aimtrim.h"
 
 namespace aimtrimfuzz {
 
@@ -29,13 +26,8 @@ public:
     memfile(const memfile&) = delete;
     memfile& operator=(const memfile&) = delete;
 
-    /// Replaces the whole content.
+    /// Replaces the whole content and rewinds the file's shared offset.
     void set(const void* data, std::size_t size) const;
-    void set(const std::string& text) const { set(text.data(), text.size()); }
-    /// The whole content, read from offset 0.
-    std::string get() const;
-    /// Empties the file and rewinds its shared offset.
-    void clear() const;
 
     int fd() const { return fd_; }
     const std::string& path() const { return path_; }
@@ -44,20 +36,6 @@ private:
     int fd_;
     std::string path_;
 };
-
-/// The whole content of a file, read from its start.
-std::string readwhole(const char* path);
-
-/// Reads a leading decimal number with strtol, an independent reading of the
-/// "%d" syntax that never wraps: false if there is none, otherwise sets value
-/// (saturated, far outside the accepted range, when too large for long).
-bool leadingnumber(const char* text, long& value);
-
-/// An argument vector over args, ended by a null pointer as main's is.
-std::vector<char*> argvof(std::vector<std::string>& args);
-
-/// True if value is a scan number a run can want, 0..MAX_SCAN_NUMBER.
-bool inscanrange(long value);
 
 }  // namespace aimtrimfuzz
 
