@@ -18,7 +18,9 @@
 #include <optional>
 #include <random>
 #include <set>
+#include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "plainreader.h"
@@ -60,9 +62,10 @@ scanvalues valuesof(std::size_t k) {
 
 /// The fixture's values of scan, if it is one of the fixture's.
 std::optional<scanvalues> fixturevalues(long long scan) {
-    const auto at = std::ranges::find(FIXTURE_SCANS, scan);
-    if (at == FIXTURE_SCANS.end()) return std::nullopt;
-    return valuesof(static_cast<std::size_t>(at - FIXTURE_SCANS.begin()));
+    for (std::size_t k = 0; k < FIXTURE_SCANS.size(); ++k) {
+        if (FIXTURE_SCANS[k] == scan) return valuesof(k);
+    }
+    return std::nullopt;
 }
 
 /// value as "%.1f" prints it, or as "%4.1f" if wide.
@@ -101,6 +104,7 @@ fixturefiles fixturetext() {
 enum class file : std::uint8_t { model, cal, both, devnull, directory, missing };
 constexpr std::array<file, 6> FILES = {file::model,   file::cal,       file::both,
                                        file::devnull, file::directory, file::missing};
+constexpr auto index(file f) { return static_cast<std::size_t>(f); }
 
 /// What a run must write, and a name for its kind of ending.
 struct outcome {
@@ -236,8 +240,9 @@ public:
 
     commandline draw() {
         commandline c{anyfile(file::model), anyfile(file::cal), {}};
-        // Most lines are all good or nearly so, to reach the later checks
-        // and the run; a few are full of odd arguments.
+        // A third of the lines have only good numbers, a third an odd one
+        // in fifty, a third one in four: enough lines get past the argument
+        // checks to reach the files, the reference count and the run.
         static constexpr std::array<int, 3> ODDNESS = {0, 50, 4};  // one in n, 0 for none
         oddness_ = ODDNESS[pickindex(ODDNESS.size())];
         std::size_t count = 0;
@@ -259,9 +264,8 @@ private:
     bool chance(int oneout) {
         return oneout > 0 && pickindex(static_cast<std::size_t>(oneout)) == 0;
     }
-    template <std::size_t N>
-    const char* anyof(const std::array<const char*, N>& choices) {
-        return choices[pickindex(N)];
+    std::string anyof(std::span<const char* const> choices) {
+        return choices[pickindex(choices.size())];
     }
 
     /// Mostly the file an argument is meant for, sometimes any other.
@@ -299,6 +303,7 @@ private:
                                                                    "43", "500000", "999998"};
         static constexpr std::array<const char*, 11> JUNK = {"abc", " 41", ".5", "e3", "x",   "\t9",
                                                              "-",   "+1",  "\n", " ",  "\xff"};
+        static constexpr std::array<const char*, 2> SIGNS = {"+", "-"};
         static constexpr std::array<const char*, 6> BLANKS = {" ", "\t", "\n", "\v", "\f", "\r"};
 
         const bool odd = chance(oddness_);
@@ -309,7 +314,7 @@ private:
         if (chance(8)) magnitude = anyof(OTHER_SCANS);
         if (odd && chance(2)) magnitude = anyof(OUT_OF_RANGE);
         // A minus sign makes any number but zero out of range.
-        if (chance(8)) text += odd || magnitude == "0" ? anyof(std::array{"+", "-"}) : "+";
+        if (chance(8)) text += (odd || magnitude == "0") ? anyof(SIGNS) : "+";
         if (chance(6)) text += std::string(chance(5) ? 40 : 1 + pickindex(3), '0');
         text += magnitude;
         if (chance(4)) text += anyof(JUNK);
@@ -345,33 +350,20 @@ constexpr int RUNS = 300;
 TEST(CommandLine, RandomArgumentsAgainstAModel) {
     const aimtrimtest::tempdir dir;
     const fixturefiles text = fixturetext();
-    const std::string modelpath = dir.write("model", text.model);
-    const std::string calpath = dir.write("cal", text.cal);
-    const std::string bothpath = dir.write("both", text.model + text.cal);
-    const auto path = [&](file f) -> std::string {
-        switch (f) {
-            case file::model:
-                return modelpath;
-            case file::cal:
-                return calpath;
-            case file::both:
-                return bothpath;
-            case file::devnull:
-                return "/dev/null";
-            case file::directory:
-                return dir.dir();
-            case file::missing:
-                break;
-        }
-        return dir.path("none");
-    };
+    std::array<std::string, FILES.size()> paths;  // by file, in the order of FILES
+    paths[index(file::model)] = dir.write("model", text.model);
+    paths[index(file::cal)] = dir.write("cal", text.cal);
+    paths[index(file::both)] = dir.write("both", text.model + text.cal);
+    paths[index(file::devnull)] = "/dev/null";
+    paths[index(file::directory)] = dir.dir();
+    paths[index(file::missing)] = dir.path("none");
 
     drawer draws(SEED);
     std::set<std::string> kinds;
     for (int run = 0; run < RUNS; ++run) {
         drawer::commandline c = draws.draw();
-        if (!c.args.empty()) c.args[0] = path(c.model);
-        if (c.args.size() > 1) c.args[1] = path(c.cal);
+        if (!c.args.empty()) c.args[0] = paths[index(c.model)];
+        if (c.args.size() > 1) c.args[1] = paths[index(c.cal)];
         const outcome want = expected(c.model, c.cal, c.args);
         kinds.insert(want.kind);
 
