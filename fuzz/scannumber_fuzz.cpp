@@ -1,8 +1,9 @@
 // Compares the hand-written scan-number scanner with the C library's "%d"
 // on the same bytes and stops at the first disagreement. For every number
 // that "%d" reads, the scanner must end it at the same character, and must
-// take it as a wanted scan number exactly when its true value (strtol, which
-// does not wrap) lies in 0..MAX_SCAN_NUMBER, with the value "%d" gives.
+// take it as a wanted scan number exactly when its true value (the plain
+// reader's, which does not wrap) lies in 0..MAX_SCAN_NUMBER, with the value
+// "%d" gives.
 // Fed in two pieces, as a leading field split across blocks is, the scanner
 // must decide as it does on the whole text; and where the one-load check of
 // a short field decides, it must decide the same.
@@ -11,9 +12,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "fuzzcheck.h"
+#include "plainreader.h"
 #include "scannumber.h"
 
 using aimtrim::numberscan;
@@ -38,9 +41,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check((whole.at == numberscan::complete) == (converted == 1), "a number or not");
     if (converted == 1) {
         check(stop - begin == consumed, "where the number ends");
-        long exact = 0;
-        aimtrimfuzz::leadingnumber(text.c_str(), exact);
-        check(aimtrim::inrange(whole) == aimtrimfuzz::inscanrange(exact), "in range or not");
+        const std::optional<long long> exact = aimtrimplain::leadingnumber(text.c_str());
+        check(exact.has_value() && aimtrim::inrange(whole) == aimtrimplain::inscanrange(*exact),
+              "in range or not");
         if (aimtrim::inrange(whole)) check(whole.value == value, "the value");
     }
 

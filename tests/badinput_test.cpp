@@ -218,33 +218,40 @@ public:
         if (mkfifo(path.c_str(), 0600) != 0) throw std::runtime_error("mkfifo failed");
         child_ = fork();
         if (child_ < 0) throw std::runtime_error("fork failed");
-        if (child_ == 0) {
-            feed(content);
-            _exit(0);
-        }
+        if (child_ == 0) _exit(feed(content) ? 0 : 1);
     }
-    ~fifofeeder() { waitpid(child_, nullptr, 0); }
+    ~fifofeeder() {
+        if (child_ > 0) waitpid(child_, nullptr, 0);
+    }
     fifofeeder(const fifofeeder&) = delete;
     fifofeeder& operator=(const fifofeeder&) = delete;
 
+    /// Waits for the feeding process; true if it wrote the whole content.
+    bool delivered() {
+        int status = 0;
+        const bool waited = waitpid(child_, &status, 0) == child_;
+        child_ = -1;
+        return waited && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+
 private:
     // Opening without blocking fails until a reader has the FIFO open, so a
-    // tool that never opens it cannot leave the thread stuck.
-    void feed(const std::string& text) const {
+    // tool that never opens it cannot leave the feeding process stuck.
+    bool feed(const std::string& text) const {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         int fd = -1;
         while ((fd = open(path_.c_str(), O_WRONLY | O_NONBLOCK)) < 0 && errno == ENXIO &&
                std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
-        if (fd < 0) return;
-        fcntl(fd, F_SETFL, 0);
-        for (std::size_t at = 0; at < text.size();) {
+        if (fd < 0 || fcntl(fd, F_SETFL, 0) != 0) return false;
+        std::size_t at = 0;
+        while (at < text.size()) {
             const ssize_t n = write(fd, text.data() + at, text.size() - at);
             if (n <= 0) break;
             at += static_cast<std::size_t>(n);
         }
-        close(fd);
+        return close(fd) == 0 && at == text.size();
     }
 
     std::string path_;
@@ -277,6 +284,7 @@ TEST(BadInput, FifoAsAFilePath) {
         EXPECT_EQ(r.err, WORKED_ERR);
         EXPECT_EQ(r.out, WORKED_OUT);
         EXPECT_EQ(r.status, 0);
+        for (const std::unique_ptr<fifofeeder>& feeder : feeders) EXPECT_TRUE(feeder->delivered());
     }
 }
 

@@ -9,52 +9,25 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
+#include <algorithm>
 #include <string>
 #include <thread>
-#include <tuple>
 #include <vector>
 
-#include "readers.h"
+#include "plainreader.h"
 
 namespace {
 
 using namespace std::string_literals;  // "..."s keeps a NUL inside a literal
 
-using converted = std::tuple<int, int, float, float>;  // count, scan, first, second
+using aimtrimplain::conversion;
 
-converted convert(const char* record) {
-    int scan = -1;
-    float a = 0.0F;
-    float b = 0.0F;
-    const int n = std::sscanf(record, aimtrim::MODEL_FORMAT, &scan, &a, &b);
-    return {n, scan, a, b};
-}
-
-/// What the reader must hand out: each wanted line, split at newlines and
-/// converted whole.
-std::vector<converted> expected(const std::string& content, const aimtrim::wantedscans& wanted) {
-    std::vector<converted> out;
-    std::size_t start = 0;
-    while (start < content.size()) {
-        std::size_t end = content.find('\n', start);
-        if (end == std::string::npos) end = content.size();
-        const std::string line = content.substr(start, end - start);
-        int scan = -1;
-        if (std::sscanf(line.c_str(), "%d", &scan) == 1 && scan >= 0 &&
-            scan <= aimtrim::MAX_SCAN_NUMBER && wanted.scans[static_cast<std::size_t>(scan)])
-            out.push_back(convert(line.c_str()));
-        start = end + 1;
-    }
-    return out;
-}
-
-std::vector<converted> readall(int fd, std::size_t blocksize, const aimtrim::wantedscans& wanted,
-                               aimtrim::linesearch search) {
+std::vector<conversion> readall(int fd, std::size_t blocksize, const aimtrim::wantedscans& wanted,
+                                aimtrim::linesearch search) {
     std::vector<char> block(blocksize);
     aimtrim::linereader reader(fd, block, wanted, search);
-    std::vector<converted> out;
-    while (const char* record = reader.next()) out.push_back(convert(record));
+    std::vector<conversion> out;
+    while (const char* record = reader.next()) out.push_back(aimtrimplain::convert(record));
     EXPECT_FALSE(reader.failed());
     return out;
 }
@@ -88,19 +61,29 @@ const std::string CONTENT =
     "3 1 2 3 4 w 5 6 7 8 9 10 w 9 9\n"
     "370 1 2 3 4 w 5 6 7 8 9 10 w 9 9\n"
     "42000000 1 2 3 4 w 5 6 7 8 9 10 w 9 9\n"
+    // Numbers that "%d" wraps to 42 in 32 bits: far out of range, not 42.
+    "4294967338 1 2 3 4 w 5 6 7 8 9 10 w 9 9\n"
+    "-4294967254 1 2 3 4 w 5 6 7 8 9 10 w 9 9\n"
     "\n\n\n5\n"
     "37";
 
-/// The sets of wanted scans the reader is checked with. Static: each is
-/// too large to put on a small test stack.
+/// The scans the reader is checked with.
+const std::vector<int> WANTED_SCANS = {0, 5, 37, 40, 42};
+
+/// The wanted set of WANTED_SCANS. Static: it is too large to put on a
+/// small test stack.
 const aimtrim::wantedscans& wantedset() {
     static const aimtrim::wantedscans wanted = [] {
         aimtrim::wantedscans w;
-        for (const int scan : {0, 5, 37, 40, 42}) w.add(scan);
+        for (const int scan : WANTED_SCANS) w.add(scan);
         return w;
     }();
     return wanted;
 }
+
+/// What the reader must hand out of CONTENT: each wanted line, converted
+/// whole.
+std::vector<conversion> expected() { return aimtrimplain::wantedrecords(CONTENT, WANTED_SCANS); }
 
 /// Every version of the line search this machine can run.
 std::vector<aimtrim::linesearch> searches() {
@@ -150,7 +133,7 @@ TEST(LineReader, EveryBlockSizeGivesTheSameRecords) {
     unlink(path);
 
     const aimtrim::wantedscans& wanted = wantedset();
-    const std::vector<converted> want = expected(CONTENT, wanted);
+    const std::vector<conversion> want = expected();
     ASSERT_EQ(want.size(), 15U);  // the fixture's wanted lines, as a check on the fixture
     for (const aimtrim::linesearch search : searches()) {
         SCOPED_TRACE(aimtrim::linesearchname(search));
@@ -174,7 +157,7 @@ TEST(LineReader, ShortReadsFromAPipe) {
         close(fds[1]);
     });
     const aimtrim::wantedscans& wanted = wantedset();
-    EXPECT_EQ(readall(fds[0], 100, wanted, aimtrim::bestlinesearch()), expected(CONTENT, wanted));
+    EXPECT_EQ(readall(fds[0], 100, wanted, aimtrim::bestlinesearch()), expected());
     writer.join();
     close(fds[0]);
 }

@@ -7,76 +7,28 @@
 // scattered among them in every form "%d" reads. Each file is read with
 // every line search this machine runs over many block sizes, and through
 // the tool's own readers, and must give exactly what the plain reader
-// gives: split at newlines, a line kept when its leading number, read as
-// "%d" reads it but without wrap-around, is a wanted scan.
+// (plainreader.h) gives.
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <array>
-#include <bit>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <optional>
 #include <random>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "aimtrim.h"
 #include "linereader.h"
+#include "plainreader.h"
 #include "readers.h"
 
 namespace {
 
-using aimtrim::MAX_SCAN_NUMBER;
-
-/// What a handed-out line converts to with both record formats.
-using converted = std::tuple<int, int, float, float, int, int, float, float>;
-
-converted convert(const char* record) {
-    int modelscan = -1;
-    int calscan = -1;
-    float m1 = 0.0F;
-    float m2 = 0.0F;
-    float c1 = 0.0F;
-    float c2 = 0.0F;
-    const int nmodel = std::sscanf(record, aimtrim::MODEL_FORMAT, &modelscan, &m1, &m2);
-    const int ncal = std::sscanf(record, aimtrim::CAL_FORMAT, &calscan, &c1, &c2);
-    return {nmodel, modelscan, m1, m2, ncal, calscan, c1, c2};
-}
-
-/// The leading number of a line as "%d" reads it, but saturated instead of
-/// wrapped; false if there is none. A NUL byte is a character like any
-/// other that is not a digit.
-bool plainleadingnumber(const std::string& line, long long& value) {
-    std::size_t i = 0;
-    while (i < line.size() && (line[i] == ' ' || (line[i] >= '\t' && line[i] <= '\r'))) ++i;
-    bool negative = false;
-    if (i < line.size() && (line[i] == '+' || line[i] == '-')) negative = line[i++] == '-';
-    if (i == line.size() || line[i] < '0' || line[i] > '9') return false;
-    value = 0;
-    for (; i < line.size() && line[i] >= '0' && line[i] <= '9'; ++i)
-        value = std::min(value * 10 + (line[i] - '0'), 10'000'000'000LL);
-    if (negative) value = -value;
-    return true;
-}
-
-/// The lines of content, split at newlines; a last line without one counts.
-std::vector<std::string> splitlines(const std::string& content) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < content.size()) {
-        std::size_t end = content.find('\n', start);
-        if (end == std::string::npos) end = content.size();
-        lines.push_back(content.substr(start, end - start));
-        start = end + 1;
-    }
-    return lines;
-}
+using aimtrimplain::conversion;
 
 /// One random file and the scans it is read for: the target first.
 struct randomfile {
@@ -223,19 +175,6 @@ private:
     std::vector<int> scans_;  ///< the scans of the file being made
 };
 
-/// The records the plain reader finds, in file order.
-std::vector<converted> plainrecords(const std::vector<std::string>& lines,
-                                    const std::vector<int>& scans) {
-    std::vector<converted> out;
-    for (const std::string& line : lines) {
-        long long number = 0;
-        if (plainleadingnumber(line, number) && number >= 0 && number <= MAX_SCAN_NUMBER &&
-            std::ranges::find(scans, number) != scans.end())
-            out.push_back(convert(line.c_str()));
-    }
-    return out;
-}
-
 /// A scratch file holding content, removed when the test ends.
 class scratchfile {
 public:
@@ -287,7 +226,7 @@ TEST(RandomFiles, EverySearchAndBlockSizeAgreesWithAPlainReader) {
     for (int n = 0; n < FILES; ++n) {
         SCOPED_TRACE("file " + std::to_string(n));
         const randomfile file = maker.make();
-        const std::vector<converted> want = plainrecords(splitlines(file.content), file.scans);
+        const std::vector<conversion> want = aimtrimplain::wantedrecords(file.content, file.scans);
         const scratchfile scratch(file.content);
         ASSERT_GE(scratch.fd(), 0);
         const aimtrim::wantedscans& wanted = wantedof(file.scans);
@@ -298,18 +237,14 @@ TEST(RandomFiles, EverySearchAndBlockSizeAgreesWithAPlainReader) {
                 ASSERT_EQ(lseek(scratch.fd(), 0, SEEK_SET), 0);
                 std::vector<char> block(blocksize);
                 aimtrim::linereader reader(scratch.fd(), block, wanted, search);
-                std::vector<converted> got;
-                while (const char* record = reader.next()) got.push_back(convert(record));
+                std::vector<conversion> got;
+                while (const char* record = reader.next())
+                    got.push_back(aimtrimplain::convert(record));
                 EXPECT_FALSE(reader.failed());
                 ASSERT_EQ(got, want);
             }
         }
     }
-}
-
-/// Equal floats to the bit.
-bool samebits(float a, float b) {
-    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
 }
 
 // The tool's own readers, with their own wanted set, block and search,
@@ -341,29 +276,9 @@ TEST(RandomFiles, ReadersFillWhatAPlainReaderFinds) {
         aimtrim::readmodelfile(scratch.path(), state);
         aimtrim::readcalfile(scratch.path(), state);
 
-        aimtrim::pointpair targetmodel = {aimtrim::NO_INFO, aimtrim::NO_INFO};
-        std::vector<aimtrim::pointpair> model(static_cast<std::size_t>(refs.nref), targetmodel);
-        std::vector<aimtrim::pointpair> cal = model;
-        for (const std::string& line : splitlines(file.content)) {
-            long long number = 0;
-            if (!plainleadingnumber(line, number)) continue;
-            const auto [nmodel, ms, m1, m2, ncal, cs, c1, c2] = convert(line.c_str());
-            if (nmodel == 3 && number == state.target) targetmodel = {m1, m2};
-            for (std::size_t i = 0; i < model.size(); ++i) {
-                if (refs.refscan[i] != number) continue;
-                if (nmodel == 3) model[i] = {m1, m2};
-                if (ncal == 3) cal[i] = {c1, c2};
-            }
-        }
-        EXPECT_TRUE(samebits(state.targetmodel.first, targetmodel.first) &&
-                    samebits(state.targetmodel.second, targetmodel.second));
-        for (std::size_t i = 0; i < model.size(); ++i) {
-            SCOPED_TRACE("reference " + std::to_string(refs.refscan[i]));
-            EXPECT_TRUE(samebits(refs.refmodelfirst[i], model[i].first) &&
-                        samebits(refs.refmodelsecond[i], model[i].second));
-            EXPECT_TRUE(samebits(refs.refcalfirst[i], cal[i].first) &&
-                        samebits(refs.refcalsecond[i], cal[i].second));
-        }
+        EXPECT_EQ(aimtrimplain::slotmismatch(
+                      state, aimtrimplain::expectedslots(file.content, state.target, refscans)),
+                  "");
     }
 }
 
