@@ -1,7 +1,7 @@
 # The Debian package built with cpack: its name and control fields checked,
 # lintian's verdict, its contents unpacked and checked as an installed tree,
 # and hardening-check's verdict on its binary:
-#   cmake -DBUILD_DIR= -DSOURCE_DIR= -DWORK_DIR= -DCONFIG= -DVERSION= -P package_test.cmake
+#   cmake -DBUILD_DIR= -DSOURCE_DIR= -DWORK_DIR= -DCONFIG= -DVERSION= -DHARDENED= -P package_test.cmake
 include(${CMAKE_CURRENT_LIST_DIR}/installcheck.cmake)
 
 find_checker(LINTIAN lintian lintian)
@@ -48,7 +48,8 @@ check_installed_tree(${WORK_DIR}/root/usr ${SOURCE_DIR} ${VERSION})
 # Every line of hardening-check says yes, but stack clash protection: the
 # check looks for the probes that -fstack-clash-protection puts into frames
 # of a page or more, the tool has no such frame, and so it says "unknown".
-if(HARDENING_CHECK)
+# A build that is not hardened, such as a sanitizer build, is not checked.
+if(HARDENING_CHECK AND HARDENED)
   run_or_fail(verdict ${HARDENING_CHECK} ${WORK_DIR}/root/usr/bin/aimtrim)
   string(REGEX REPLACE "^[^\n]*\n" "" lines "${verdict}")
   string(REGEX REPLACE "\n$" "" lines "${lines}")
