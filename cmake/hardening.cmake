@@ -10,26 +10,38 @@
 #                         compiler takes it)
 #   -z relro -z now, PIE  relocations resolved at start and then read-only,
 #                         and the program loaded at a random address
+# aimtrim_hardening, an INTERFACE library, carries these flags to every target
+# that links it; it sets none of CMake's own variables.
+#
 # A sanitizer build is left as it is: the sanitizers check more closely, and
 # the fortified calls would hide some accesses from AddressSanitizer.
+add_library(aimtrim_hardening INTERFACE)
 if(AIMTRIM_SANITIZE)
   return()
 endif()
 
 include(CheckCXXCompilerFlag)
 include(CheckLinkerFlag)
-include(CheckPIESupported)
 
 set(optimised "$<CONFIG:Release,RelWithDebInfo>")
-add_compile_options("$<${optimised}:-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=3>")
-foreach(flag IN ITEMS -fstack-protector-strong -fstack-clash-protection -fcf-protection)
+target_compile_options(aimtrim_hardening INTERFACE
+                       "$<${optimised}:-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=3>")
+# Every library here is static and linked only into the project's own
+# programs, so all of its code is compiled as that of an executable, -fPIE:
+# unlike -fPIC, it lets the compiler bind the library's own functions
+# locally and inline them.
+foreach(flag IN ITEMS -fPIE -fstack-protector-strong -fstack-clash-protection -fcf-protection)
   string(MAKE_C_IDENTIFIER "AIMTRIM_HAS${flag}" supported)
   check_cxx_compiler_flag(${flag} ${supported})
   if(${supported})
-    add_compile_options("$<${optimised}:${flag}>")
+    target_compile_options(aimtrim_hardening INTERFACE "$<${optimised}:${flag}>")
   endif()
 endforeach()
-add_link_options("$<${optimised}:LINKER:-z,relro,-z,now>")
+check_linker_flag(CXX -pie AIMTRIM_HAS_pie)
+if(AIMTRIM_HAS_pie)
+  target_link_options(aimtrim_hardening INTERFACE "$<${optimised}:-pie>")
+endif()
+target_link_options(aimtrim_hardening INTERFACE "$<${optimised}:LINKER:-z,relro,-z,now>")
 
 # Debian 12's C library start files (crt1.o, crti.o, crtn.o) carry no CET
 # note, so the linker drops the marking that every object of this program
@@ -39,14 +51,6 @@ add_link_options("$<${optimised}:LINKER:-z,relro,-z,now>")
 if(AIMTRIM_HAS_fcf_protection)
   check_linker_flag(CXX "LINKER:-z,ibt,-z,shstk" AIMTRIM_HAS_ibt_shstk)
   if(AIMTRIM_HAS_ibt_shstk)
-    add_link_options("$<${optimised}:LINKER:-z,ibt,-z,shstk>")
+    target_link_options(aimtrim_hardening INTERFACE "$<${optimised}:LINKER:-z,ibt,-z,shstk>")
   endif()
 endif()
-
-# Every library here is static and linked only into the project's own
-# programs, so its position-independent code may be that of an executable:
-# -fPIE rather than -fPIC, which lets the compiler bind the library's own
-# functions locally and inline them as before.
-check_pie_supported(LANGUAGES CXX)
-set(CMAKE_POSITION_INDEPENDENT_CODE ON)
-set(CMAKE_CXX_COMPILE_OPTIONS_PIC ${CMAKE_CXX_COMPILE_OPTIONS_PIE})

@@ -20,23 +20,9 @@ foreach(file IN ITEMS man/aimtrim.1 packaging/changelog)
 endforeach()
 add_custom_target(compressed-docs ALL DEPENDS ${AIMTRIM_MANPAGE}.gz ${AIMTRIM_CHANGELOG}.gz)
 
-# The copyright file, in Debian's machine-readable format, takes its
-# copyright line and its licence text from LICENSE, so the two never differ.
-file(READ ${CMAKE_SOURCE_DIR}/LICENSE licence)
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/LICENSE)
-if(NOT licence MATCHES "^Copyright ([^\n]+)\n\n(.+[^\n])\n*$")
-  message(FATAL_ERROR "LICENSE does not begin with a copyright line and a blank line")
-endif()
-set(AIMTRIM_COPYRIGHT "${CMAKE_MATCH_1}")
-# Continuation lines start with a blank, and a blank line is written " .".
-string(REPLACE "\n\n" "\n.\n" licence "${CMAKE_MATCH_2}")
-string(REPLACE "\n" "\n " AIMTRIM_LICENCE_TEXT " ${licence}")
-configure_file(${CMAKE_SOURCE_DIR}/packaging/copyright.in ${CMAKE_BINARY_DIR}/packaging/copyright
-               @ONLY)
-
 install(TARGETS aimtrim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${AIMTRIM_MANPAGE}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES ${CMAKE_BINARY_DIR}/packaging/copyright ${AIMTRIM_CHANGELOG}.gz
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/copyright ${AIMTRIM_CHANGELOG}.gz
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES ${CMAKE_SOURCE_DIR}/examples/model.dat ${CMAKE_SOURCE_DIR}/examples/pointref.dat
         DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)

@@ -10,7 +10,7 @@
 
 #include <cerrno>
 #include <chrono>
-#include <memory>
+#include <optional>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -271,20 +271,25 @@ TEST(BadInput, FifoAsAFilePath) {
         const tempdir dir;
         std::string model = dir.write("model", MODEL);
         std::string cal = dir.write("cal", CAL);
-        std::vector<std::unique_ptr<fifofeeder>> feeders;
+        // On the stack, not the heap: the feeder forks in its constructor, and
+        // a heap block that nothing yet points to would be a leak in the child.
+        std::optional<fifofeeder> modelfeeder;
+        std::optional<fifofeeder> calfeeder;
         if (c.modelfifo) {
             model = dir.path("modelfifo");
-            feeders.push_back(std::make_unique<fifofeeder>(model, MODEL));
+            modelfeeder.emplace(model, MODEL);
         }
         if (c.calfifo) {
             cal = dir.path("calfifo");
-            feeders.push_back(std::make_unique<fifofeeder>(cal, CAL));
+            calfeeder.emplace(cal, CAL);
         }
         const toolresult r = aimtrimtest::runtool(worked(model, cal));
         EXPECT_EQ(r.err, WORKED_ERR);
         EXPECT_EQ(r.out, WORKED_OUT);
         EXPECT_EQ(r.status, 0);
-        for (const std::unique_ptr<fifofeeder>& feeder : feeders) EXPECT_TRUE(feeder->delivered());
+        for (std::optional<fifofeeder>* feeder : {&modelfeeder, &calfeeder}) {
+            if (feeder->has_value()) EXPECT_TRUE((*feeder)->delivered());
+        }
     }
 }
 

@@ -38,6 +38,23 @@ function(expect_equal what actual expected)
   endif()
 endfunction()
 
+# Finds the program that makes one check of a package, or notes that the
+# check is left out; report_unchecked then ends the test as skipped, once
+# every other check has passed. A macro, since find_program in a script sets
+# the variable in the scope it runs in.
+macro(find_checker var program debian_package)
+  find_program(${var} ${program})
+  if(NOT ${var})
+    list(APPEND UNCHECKED "${program} (${debian_package})")
+  endif()
+endmacro()
+function(report_unchecked)
+  if(UNCHECKED)
+    list(JOIN UNCHECKED ", " missing)
+    message("SKIPPED: the checks by ${missing}, not installed; every other check passed")
+  endif()
+endfunction()
+
 # Makes the package of a cpack generator from the build tree in WORK_DIR,
 # emptied first, and sets package to its path; it must be the only file
 # made there and be named filename.
@@ -54,7 +71,7 @@ endfunction()
 # Checks the installed tree under prefix against the source tree: exactly the
 # expected files; the manual page and the changelog compressed as gzip -9n
 # makes them and unchanged, the changelog's latest entry of this version;
-# the copyright file holding LICENSE; and the installed tool working on the
+# the copyright file as in packaging/; and the installed tool working on the
 # installed examples.
 function(check_installed_tree prefix source_dir version)
   file(GLOB_RECURSE found LIST_DIRECTORIES false RELATIVE ${prefix} ${prefix}/*)
@@ -77,27 +94,9 @@ function(check_installed_tree prefix source_dir version)
   if(NOT unpacked MATCHES "^aimtrim \\(${version}\\) ")
     message(FATAL_ERROR "the changelog's latest entry is not for version ${version}")
   endif()
-
-  # The copyright file in Debian's machine-readable format: its licence
-  # paragraph, each line without its leading blank and " ." as a blank line,
-  # is LICENSE below its copyright line, which gives the Copyright field.
   file(READ ${prefix}/share/doc/aimtrim/copyright copyright)
-  file(READ ${source_dir}/LICENSE licence)
-  string(REGEX MATCH "^Copyright ([^\n]+)\n\n" notice "${licence}")
-  string(REPLACE "${notice}" "" licence "${licence}")
-  set(format "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n")
-  if(NOT copyright MATCHES "^${format}.*\nCopyright: ${CMAKE_MATCH_1}\n.*\n\nLicense: BSD-2-clause\n(.*)$")
-    message(FATAL_ERROR "${prefix}/share/doc/aimtrim/copyright is not as expected:\n${copyright}")
-  endif()
-  set(encoded "${CMAKE_MATCH_1}")
-  # A blank line there would end the paragraph; an empty one is " .".
-  if(encoded MATCHES "^ ?\n" OR encoded MATCHES "\n ?\n")
-    message(FATAL_ERROR "a blank line in the licence of the copyright file:\n${copyright}")
-  endif()
-  string(REPLACE "\n .\n" "\n\n" text "\n${encoded}")
-  string(REPLACE "\n " "\n" text "${text}")
-  string(SUBSTRING "${text}" 1 -1 text)
-  expect_equal("the licence in the copyright file" "${text}" "${licence}")
+  file(READ ${source_dir}/packaging/copyright source_text)
+  expect_equal("the installed copyright file" "${copyright}" "${source_text}")
 
   set(examples ${prefix}/share/doc/aimtrim/examples)
   execute_process(

@@ -1,8 +1,11 @@
 # The Debian package built with cpack: its name and control fields checked,
-# then its contents unpacked and checked as an installed tree:
-#   cmake -DBUILD_DIR= -DSOURCE_DIR= -DWORK_DIR= -DCONFIG= -DVERSION= -P package_test.cmake
+# lintian's verdict, its contents unpacked and checked as an installed tree,
+# and hardening-check's verdict on its binary:
+#   cmake -DBUILD_DIR= -DSOURCE_DIR= -DWORK_DIR= -DCONFIG= -DVERSION= -DHARDENED= -P package_test.cmake
 include(${CMAKE_CURRENT_LIST_DIR}/installcheck.cmake)
 
+find_checker(LINTIAN lintian lintian)
+find_checker(HARDENING_CHECK hardening-check devscripts)
 find_program(DPKG dpkg)
 find_program(DPKG_DEB dpkg-deb)
 find_program(DPKG_SHLIBDEPS dpkg-shlibdeps)
@@ -30,6 +33,31 @@ expect_field(Depends "(^|, )libc6 \\(>= [0-9.]+\\)")
 # A synopsis line, then the long description on lines of its own.
 expect_field(Description "^[^\n]+\n( [^\n]+\n)+$")
 
+# No error and no warning from lintian. The maintainer is whoever builds
+# the package: the default names no one, at localhost, which lintian
+# rightly rejects, and the form of the field is checked above.
+if(LINTIAN)
+  run_or_fail(ignored ${LINTIAN} --fail-on error,warning --suppress-tags bogus-mail-host
+              ${package})
+endif()
+
 run_or_fail(ignored ${DPKG_DEB} --extract ${package} ${WORK_DIR}/root)
 check_installed_tree(${WORK_DIR}/root/usr ${SOURCE_DIR} ${VERSION})
+
+# Every line of hardening-check says yes, but stack clash protection: the
+# check looks for the probes that -fstack-clash-protection puts into frames
+# of a page or more, the tool has no such frame, and so it says "unknown".
+# A build that is not hardened, such as a sanitizer build, is not checked.
+if(HARDENING_CHECK AND HARDENED)
+  run_or_fail(verdict ${HARDENING_CHECK} ${WORK_DIR}/root/usr/bin/aimtrim)
+  string(REGEX REPLACE "^[^\n]*\n" "" lines "${verdict}")
+  string(REGEX REPLACE "\n$" "" lines "${lines}")
+  string(REPLACE "\n" ";" lines "${lines}")
+  foreach(line IN LISTS lines)
+    if(NOT line MATCHES "^ [^:]+: yes" AND NOT line MATCHES "^ Stack clash protection: ")
+      message(FATAL_ERROR "hardening-check does not say yes:\n${verdict}")
+    endif()
+  endforeach()
+endif()
 file(REMOVE_RECURSE ${WORK_DIR})
+report_unchecked()

@@ -1,14 +1,14 @@
 # The RPM package built with cpack: its name, header and file list checked,
-# then its contents unpacked and checked as an installed tree:
+# rpmlint's verdict, then the package installed by rpm into a scratch root
+# and checked as an installed tree:
 #   cmake -DBUILD_DIR= -DSOURCE_DIR= -DWORK_DIR= -DCONFIG= -DVERSION= -P rpm_test.cmake
 include(${CMAKE_CURRENT_LIST_DIR}/installcheck.cmake)
 
+find_checker(RPMLINT rpmlint rpmlint)
 find_program(RPM rpm)
 find_program(RPMBUILD rpmbuild)
-find_program(RPM2CPIO rpm2cpio)
-find_program(CPIO cpio)
-if(NOT RPM OR NOT RPMBUILD OR NOT RPM2CPIO OR NOT CPIO)
-  message("SKIPPED: the RPM needs rpm, rpmbuild, rpm2cpio (rpm) and cpio")
+if(NOT RPM OR NOT RPMBUILD)
+  message("SKIPPED: the RPM needs rpm and rpmbuild (rpm)")
   return()
 endif()
 
@@ -47,10 +47,32 @@ string(REPLACE "\n" ";" listed "${listed}")
 list(SORT listed)
 expect_equal("what the package owns" "${listed}" "${owned}")
 
-file(MAKE_DIRECTORY ${WORK_DIR}/root)
-execute_process(COMMAND ${RPM2CPIO} ${package}
-                COMMAND ${CPIO} --extract --make-directories --quiet
-                WORKING_DIRECTORY ${WORK_DIR}/root RESULTS_VARIABLE statuses)
-expect_equal("exit statuses of rpm2cpio and cpio" "${statuses}" "0;0")
+# rpmlint may say only what is known and left as it is, tag by tag:
+#   no-signature       signing is the distributor's job
+#   no-url-tag         the project has no home page to name
+#   invalid-license    BSD-2-Clause, the SPDX name, is not in rpmlint's
+#                      default list of licences
+#   manpage-not-compressed
+#                      the manual page is compressed with gzip, as in the
+#                      Debian package, not with rpmlint's default bzip2
+#   no-manual-page-for-binary
+#                      rpmlint 2.4 notes each manual page's section where it
+#                      means its name, so it finds no page for any program
+if(RPMLINT)
+  execute_process(COMMAND ${RPMLINT} ${package} OUTPUT_VARIABLE verdict ERROR_VARIABLE verdict)
+  string(REGEX MATCHALL "aimtrim[.a-z0-9_]*: [EW]: [a-z-]+" findings "${verdict}")
+  list(TRANSFORM findings REPLACE "^.*: " "")
+  list(REMOVE_ITEM findings no-signature no-url-tag invalid-license manpage-not-compressed
+       no-manual-page-for-binary)
+  if(findings OR NOT verdict MATCHES "1 packages and 0 specfiles checked")
+    message(FATAL_ERROR "rpmlint finds more than the known tags:\n${verdict}")
+  endif()
+endif()
+
+# rpm's own installation, into a scratch root that has none of the
+# libraries the package requires.
+run_or_fail(ignored ${RPM} --root ${WORK_DIR}/root --initdb)
+run_or_fail(ignored ${RPM} --root ${WORK_DIR}/root --install --nodeps ${package})
 check_installed_tree(${WORK_DIR}/root/usr ${SOURCE_DIR} ${VERSION})
 file(REMOVE_RECURSE ${WORK_DIR})
+report_unchecked()
