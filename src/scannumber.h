@@ -127,27 +127,22 @@ inline bool isdecided(const numberscan& scan) {
 }
 
 /// Scans a leading field that runs at most to end, reading nothing at or
-/// past readable (end <= readable), and returns judge(scan): with one load
-/// where the field is short and eight bytes are readable, else in full, and
-/// then undecided if the field runs up to end. The judgement is made on
-/// each path apart rather than on one scan that both paths fill: in the
-/// line search, joining them first cost instructions on every line (the
-/// README's performance section gives the count).
-template <class judgement>
-inline auto judgefield(const char* p, const char* end, const char* readable, judgement judge) {
+/// past readable (end <= readable): with one load where the field is short
+/// and eight bytes are readable, else in full, and then undecided if the
+/// field runs up to end.
+inline numberscan scanfield(const char* p, const char* end, const char* readable) {
     numberscan scan;
-    if (readable - p >= 8 && scanshortnumber(scan, p)) return judge(scan);
+    if (readable - p >= 8 && scanshortnumber(scan, p)) return scan;
     scannumber(scan, p, end);
-    return judge(scan);
+    return scan;
 }
 
 /// The scan of the leading field of a whole text, a line or an argument,
 /// that ends at end; reads nothing at or past readable (end <= readable).
 inline numberscan scanwhole(const char* p, const char* end, const char* readable) {
-    return judgefield(p, end, readable, [](numberscan scan) {
-        finishnumber(scan);
-        return scan;
-    });
+    numberscan scan = scanfield(p, end, readable);
+    finishnumber(scan);
+    return scan;
 }
 
 /// True if the scan yielded a number in 0..MAX_SCAN_NUMBER.
