@@ -18,8 +18,9 @@ namespace aimtrim {
 inline bool maybewanted(const char* line, const char* end, const wantedscans& wanted) {
     if (end - line < 2) return true;
     if (!wanted.maystart(line)) return false;
-    const numberscan scan = scanfield(line, end, end);
-    return !isdecided(scan) || wanted.has(scan);
+    return judgefield(line, end, end, [&wanted](const numberscan& scan) {
+        return !isdecided(scan) || wanted.has(scan);
+    });
 }
 
 /// The versions, each a searchfunction; linesearch_x86.cpp defines the
