@@ -28,6 +28,7 @@
 
 #include "aimtrim.h"
 #include "linesearch.h"
+#include "wantedscans.h"
 
 namespace {
 

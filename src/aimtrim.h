@@ -1,10 +1,11 @@
 // aimtrim: suggested pointing for a target scan from the residuals of
-// reference scans. This header holds the run's state and the constants that
-// every phase shares; each phase lives in its own module.
+// reference scans. This header holds the run's state, the constants that
+// every phase shares and the two routines through which every fatal
+// condition ends the run (defined in driver.cpp); each phase lives in its
+// own module and includes no other phase's header.
 #ifndef AIMTRIM_AIMTRIM_H
 #define AIMTRIM_AIMTRIM_H
 
-#include <cstddef>
 #include <cstdint>
 
 namespace aimtrim {
@@ -23,13 +24,6 @@ inline constexpr float NO_INFO = 1e30F;
 /// The float nearest to 1e29 lies just above it, so "1e29" in a file
 /// reads as missing.
 inline constexpr double NO_INFO_LIMIT = 1e29;
-
-/// Size of the block each file is read in. Lines may be any length; a line
-/// longer than this is held whole only if its scan number is wanted.
-/// Of the sizes from 128 KiB to 4 MiB, 1 MiB reads took the least system
-/// time on the benchmark's files (figures in the README's performance
-/// section).
-inline constexpr std::size_t READ_BLOCK_SIZE = std::size_t{1} << 20;
 
 /// Two single-precision values, always handled and printed first, second.
 struct pointpair {
@@ -69,6 +63,12 @@ struct runstate {
     pointpair aftermed;   ///< median of the after set
     pointpair bares;      ///< 'before&after' method dynamic residual
 };
+
+/// Writes "ERROR:  message" to standard error and exits with status 1.
+[[noreturn]] void printabort(const char* message);
+
+/// Writes the usage line to standard error and exits with status 1.
+[[noreturn]] void usage();
 
 }  // namespace aimtrim
 

@@ -4,8 +4,6 @@
 #include <cstdio>
 #include <utility>
 
-#include "driver.h"
-
 namespace aimtrim {
 
 namespace {

@@ -1,5 +1,4 @@
-// Run control: the order of the phases, the command line and the two
-// routines through which every fatal condition ends the run.
+// Run control: the order of the phases and the command line.
 #ifndef AIMTRIM_DRIVER_H
 #define AIMTRIM_DRIVER_H
 
@@ -16,12 +15,6 @@ int runphases(int argc, const char* const* argv);
 /// reftable; returns only if every one is good. The file paths are not
 /// looked at here, only when they are opened.
 void parseargs(int argc, const char* const* argv, runstate& state);
-
-/// Writes "ERROR:  message" to standard error and exits with status 1.
-[[noreturn]] void printabort(const char* message);
-
-/// Writes the usage line to standard error and exits with status 1.
-[[noreturn]] void usage();
 
 }  // namespace aimtrim
 

@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <optional>
 
-#include "driver.h"
 #include "linereader.h"
+#include "wantedscans.h"
 
 namespace aimtrim {
 

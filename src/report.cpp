@@ -5,8 +5,6 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "driver.h"
-
 namespace aimtrim {
 
 namespace {

@@ -16,7 +16,7 @@ namespace aimtrim {
 void writereport(const runstate& state);
 
 /// Room for the longest result line: each float printed with "%.1f" is at
-/// most 40 digits before the point, so seven of them and the target fit
+/// most 40 digits before the point, so six of them and the target fit
 /// with room to spare.
 inline constexpr std::size_t RESULT_LINE_SIZE = 512;
 

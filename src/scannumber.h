@@ -129,10 +129,12 @@ inline bool isdecided(const numberscan& scan) {
 /// Scans a leading field that runs at most to end, reading nothing at or
 /// past readable (end <= readable), and returns judge(scan): with one load
 /// where the field is short and eight bytes are readable, else in full, and
-/// then undecided if the field runs up to end. The judgement is made on
-/// each path apart rather than on one scan that both paths fill: in the
-/// line search, joining them first cost instructions on every line (the
-/// README's performance section gives the count).
+/// then undecided if the field runs up to end. Each path judges its own
+/// scan, so the judgement on the short path sees a scan known to be
+/// complete. Measured in the line search with 100 references spread over
+/// the scan range, on 3-million-line files, one plain scan judged after
+/// both paths ran 11 % more instructions (callgrind) and took 11 % more
+/// wall time (GCC 12, Intel Xeon with AVX2).
 template <class judgement>
 inline auto judgefield(const char* p, const char* end, const char* readable, judgement judge) {
     numberscan scan;

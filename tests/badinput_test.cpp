@@ -288,7 +288,9 @@ TEST(BadInput, FifoAsAFilePath) {
         EXPECT_EQ(r.out, WORKED_OUT);
         EXPECT_EQ(r.status, 0);
         for (std::optional<fifofeeder>* feeder : {&modelfeeder, &calfeeder}) {
-            if (feeder->has_value()) EXPECT_TRUE((*feeder)->delivered());
+            if (feeder->has_value()) {
+                EXPECT_TRUE((*feeder)->delivered());
+            }
         }
     }
 }

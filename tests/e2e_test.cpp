@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "aimtrim.h"  // READ_BLOCK_SIZE, MAX_REF_SCANS
+#include "aimtrim.h"     // MAX_REF_SCANS
+#include "linereader.h"  // READ_BLOCK_SIZE
 #include "records.h"
 #include "runtool.h"
 

@@ -1,6 +1,6 @@
 // A build held to a narrower line search takes and offers nothing wider,
 // so that the tests of such a build check that version alone. This program
-// links a core built with the portable search only.
+// links the choice between versions compiled held to the portable search.
 #include <gtest/gtest.h>
 
 #include "linesearch.h"

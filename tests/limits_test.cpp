@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "aimtrim.h"  // READ_BLOCK_SIZE
+#include "linereader.h"  // READ_BLOCK_SIZE
 #include "records.h"
 #include "runtool.h"
 

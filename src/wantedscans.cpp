@@ -1,0 +1,30 @@
+#include "wantedscans.h"
+
+namespace aimtrim {
+
+wantedscans::wantedscans() {
+    // A blank, a sign or a leading zero may stand before any number, so a
+    // line that begins so is always left to the full scan.
+    for (unsigned first = 0; first < 256; ++first) {
+        const auto lead = static_cast<char>(first);
+        if (!isscanspace(lead) && lead != '+' && lead != '-' && lead != '0') continue;
+        for (unsigned second = 0; second < 256; ++second) prefixes[pairindex(first, second)] = 1;
+    }
+}
+
+void wantedscans::add(std::int32_t scan) {
+    scans[static_cast<std::size_t>(scan)] = true;
+    const auto digit = [](std::int32_t d) { return static_cast<unsigned>('0' + d); };
+    if (scan < 10) {
+        // The number's one digit, then anything that ends it.
+        for (unsigned second = 0; second < 256; ++second) {
+            if (!isscandigit(static_cast<char>(second)))
+                prefixes[pairindex(digit(scan), second)] = 1;
+        }
+        return;
+    }
+    while (scan >= 100) scan /= 10;
+    prefixes[pairindex(digit(scan / 10), digit(scan % 10))] = 1;
+}
+
+}  // namespace aimtrim
