@@ -137,9 +137,11 @@ toolresult runtool(const std::vector<std::string>& args, stdoutmode mode,
             openonto(stdinpath.c_str(), O_RDONLY, 0);
         if (errmode == stderrmode::devfull) openonto("/dev/full", O_WRONLY, 2);
         if (errmode == stderrmode::closed) close(2);
-        // Nothing else of the test runner's reaches the tool, so a limit on
-        // open files counts only what the tool opens itself.
-        close_range(3, ~0U, 0);
+        // Under a limit on open files, nothing else of the test runner's
+        // reaches the tool, so that the limit counts only what the tool
+        // opens itself. Elsewhere the runner's own descriptors stay open:
+        // valgrind's log among them, which a tool run under it writes to.
+        if (limits.openfiles != 0) close_range(3, ~0U, 0);
         setlimit(RLIMIT_STACK, limits.stackbytes);
         setlimit(RLIMIT_AS, limits.addressspacebytes);
         setlimit(RLIMIT_NOFILE, limits.openfiles);

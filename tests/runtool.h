@@ -29,7 +29,7 @@ enum class stderrmode {
 struct childlimits {
     unsigned long stackbytes = 0;         ///< RLIMIT_STACK
     unsigned long addressspacebytes = 0;  ///< RLIMIT_AS
-    unsigned long openfiles = 0;          ///< RLIMIT_NOFILE: one more than the highest descriptor
+    unsigned long openfiles = 0;  ///< RLIMIT_NOFILE; the child then has only descriptors 0 to 2
 };
 
 /// The stdinpath that starts the tool with standard input closed.
@@ -41,8 +41,7 @@ struct toolresult {
     int status = -1;  ///< exit status, or -1 if the child did not exit normally
 };
 
-/// Runs the tool with these arguments (program name not included). The
-/// child has only the descriptors 0 to 2 that the modes ask for open.
+/// Runs the tool with these arguments (program name not included).
 toolresult runtool(const std::vector<std::string>& args, stdoutmode mode = stdoutmode::ownfile,
                    const std::string& stdinpath = "/dev/null", const childlimits& limits = {},
                    stderrmode errmode = stderrmode::ownfile);
