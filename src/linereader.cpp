@@ -62,12 +62,12 @@ bool linereader::startholding(const numberscan& scan) {
 // crash. The room grows by doubling, so a line costs a few reallocations
 // whatever its length, and one byte more is kept for the terminator.
 bool linereader::hold(const char* text, std::size_t length) {
-    if (heldcapacity_ - heldlength_ <= length) {
-        std::size_t capacity = heldcapacity_ > 0 ? heldcapacity_ : 4096;
-        while (capacity - heldlength_ <= length) {
-            if (capacity > SIZE_MAX / 2) return forgetheld();
-            capacity *= 2;
-        }
+    std::size_t capacity = heldcapacity_ > 0 ? heldcapacity_ : 4096;
+    while (capacity - heldlength_ <= length) {
+        if (capacity > SIZE_MAX / 2) return forgetheld();
+        capacity *= 2;
+    }
+    if (capacity != heldcapacity_) {
         char* grown = static_cast<char*>(std::realloc(held_, capacity));
         if (grown == nullptr) return forgetheld();
         held_ = grown;

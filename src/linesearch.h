@@ -2,9 +2,9 @@
 // find the first line that may begin with a wanted scan number. Most lines
 // of a long file concern no scan of the run, so this is where a run spends
 // its time; it is kept small, with one version for each instruction set
-// it pays to use. This file's code and linesearch.cpp hold the portable
-// version and the choice between versions; linesearch_x86.cpp, which the
-// build adds only on x86-64, holds the SIMD ones.
+// it pays to use. linesearch.cpp holds the portable version and the
+// choice between versions; linesearch_x86.cpp, which the build adds only
+// on x86-64, holds the SIMD ones.
 #ifndef AIMTRIM_LINESEARCH_H
 #define AIMTRIM_LINESEARCH_H
 

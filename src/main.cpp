@@ -1,7 +1,6 @@
 // aimtrim modelfile pointreffile target_scan_# ref_scan_# {ref_scan_# ...}
 //
-// The run itself lives in the driver, so that the command-line fuzz target
-// runs the very sequence of phases that the tool runs.
+// The run itself lives in the driver; main only hands it the command line.
 #include "driver.h"
 
 int main(int argc, char** argv) { return aimtrim::runphases(argc, argv); }

@@ -64,27 +64,25 @@ void readrecordfile(const char* path, const recordfile& file, runstate& state) {
     const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
     if (fd < 0) printabort(file.openfailed);
 
-    bool failed = false;
-    {
-        linereader reader(fd, readblock, *wanted);
-        while (const char* record = reader.next()) {
-            // Only lines for a wanted scan get here, a few in a real file, so
-            // the C library converts them, exactly as the format says. Such a
-            // line begins with a number, so its first conversion succeeds:
-            // EOF can only mean that the C library lacked the memory to
-            // convert a long field, and the line cannot be judged.
-            int scan = 0;
-            pointpair values{};
-            const int converted =
-                std::sscanf(record, file.format, &scan, &values.first, &values.second);
-            if (converted < 0) {
-                failed = true;
-                break;
-            }
-            if (converted == 3) file.match(state, scan, values);
+    linereader reader(fd, readblock, *wanted);
+    bool unconverted = false;
+    while (const char* record = reader.next()) {
+        // Only lines for a wanted scan get here, a few in a real file, so
+        // the C library converts them, exactly as the format says. Such a
+        // line begins with a number, so its first conversion succeeds: EOF
+        // can only mean that the C library lacked the memory to convert a
+        // long field, and the line cannot be judged.
+        int scan = 0;
+        pointpair values{};
+        const int converted =
+            std::sscanf(record, file.format, &scan, &values.first, &values.second);
+        if (converted < 0) {
+            unconverted = true;
+            break;
         }
-        failed = failed || reader.failed();
+        if (converted == 3) file.match(state, scan, values);
     }
+    const bool failed = unconverted || reader.failed();
     ::close(fd);
     if (failed) printabort(file.readfailed);
 }

@@ -28,8 +28,10 @@ using aimtrimtest::CAL;
 using aimtrimtest::error;
 using aimtrimtest::M;
 using aimtrimtest::MODEL;
+using aimtrimtest::MODEL_REFS;
 using aimtrimtest::report;
 using aimtrimtest::runcase;
+using aimtrimtest::TARGET_LINE;
 using aimtrimtest::tempdir;
 using aimtrimtest::toolresult;
 using aimtrimtest::USAGE;
@@ -74,9 +76,6 @@ std::string cronly(std::string text) {
     return text;
 }
 
-/// The model file without its first line, the target's.
-const std::string MODEL_REFS = MODEL.substr(MODEL.find('\n') + 1);
-const std::string TARGET_LINE = M("40", "10.0", "-5.0");
 const std::string TARGET_NO_NEWLINE = TARGET_LINE.substr(0, TARGET_LINE.size() - 1);
 
 constexpr std::size_t TEN_MB = 10U << 20U;

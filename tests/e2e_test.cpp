@@ -18,6 +18,7 @@ using aimtrimtest::drift;
 using aimtrimtest::error;
 using aimtrimtest::M;
 using aimtrimtest::MODEL;
+using aimtrimtest::MODEL_REFS;
 using aimtrimtest::report;
 using aimtrimtest::runcase;
 using aimtrimtest::runtool;
@@ -39,9 +40,6 @@ std::string filler(std::size_t size) {
 
 /// The size of the blocks the tool reads its files in.
 constexpr std::size_t BLOCK = aimtrim::READ_BLOCK_SIZE;
-
-/// The model file without its first line, the target's.
-const std::string MODEL_REFS = MODEL.substr(MODEL.find('\n') + 1);
 
 /// The target's model line, widened with blanks after its scan number to
 /// size bytes, newline included.
@@ -234,7 +232,7 @@ std::vector<runcase> cases() {
          std::string(3 * BLOCK, 'x') + "\n" + MODEL.substr(MODEL.find("39 ")),
          CAL, worked, WORKED_ERR, WORKED_OUT, 0},
         {"a block of leading zeros",
-         M("40", "1", "1") + MODEL.substr(MODEL.find('\n') + 1) + std::string(BLOCK + 5, '0') +
+         M("40", "1", "1") + MODEL_REFS + std::string(BLOCK + 5, '0') +
              M("40", "10.0", "-5.0"),
          CAL, worked, WORKED_ERR, WORKED_OUT, 0},
         {"last line unterminated at a block boundary",
@@ -338,7 +336,7 @@ std::vector<runcase> cases() {
         // Sums and the drift are printed from double: in float, 2097152.3
         // would be 2097152.25, printed 2097152.2, and the drift 2097151.75.
         {"printed sums keep their decimal beyond float's",
-         M("40", "0.3", "-0.3") + MODEL.substr(MODEL.find('\n') + 1),
+         M("40", "0.3", "-0.3") + MODEL_REFS,
          C("42", "2097152", "-2097152"), {"$M", "$C", "40", "42"},
          report("(0.3, -0.3)", "(2097152.0, -2097152.0)", "(2097152.3, -2097152.3)",
                 "(2097152.0, -2097152.0)", "(2097152.3, -2097152.3)"),
@@ -349,7 +347,7 @@ std::vector<runcase> cases() {
                 "(1048576.1, -1048576.1)", "(1048586.1, -1048581.1)") +
              drift("(2097151.7, -2097151.7)"),
          "40  1048586.1 -1048581.1  1048586.1 -1048581.1  2097151.7 -2097151.7\n", 0},
-        {"single precision shows in rounding", M("40", "0.15", "0.45") + MODEL.substr(MODEL.find('\n') + 1),
+        {"single precision shows in rounding", M("40", "0.15", "0.45") + MODEL_REFS,
          CAL, worked,
          report("(0.2, 0.4)", "(2.0, 0.5)", "(2.2, 0.9)", "(2.0, 0.8)", "(2.2, 1.2)") +
              drift("(0.0, 1.5)"),

@@ -206,10 +206,10 @@ unsigned long smallestlimittostart() {
 // memory to convert; the calibration file's line holds 1.25 MiB of blanks.
 TEST_F(HardLimits, EveryMemoryLimitEndsWithTheResultOrTheReadError) {
     const std::size_t LONG = 5 * MIB / 4;
-    const std::string target = M("40", "10.0", "-5.0");
+    const std::string& target = aimtrimtest::TARGET_LINE;
     const std::string longnumber = target.substr(0, target.find("10.0")) + std::string(LONG, '0') +
                                    target.substr(target.find("10.0"));
-    const std::string longmodel = dir_.write("longmodel", longnumber + MODEL.substr(target.size()));
+    const std::string longmodel = dir_.write("longmodel", longnumber + aimtrimtest::MODEL_REFS);
     const std::string longcal =
         dir_.write("longcal", "37" + std::string(LONG, ' ') + C("", "1.0", "-0.5") +
                                   CAL.substr(CAL.find('\n') + 1));

@@ -48,6 +48,10 @@ inline const std::string MODEL = M("40", "10.0", "-5.0") + M("37", "0", "0") + M
 inline const std::string CAL =
     C("37", "1.0", "-0.5") + C("39", "3.0", "0.5") + C("42", "2.0", "1.5");
 
+/// The model file's first line, the target's, and the rest of it.
+inline const std::string TARGET_LINE = M("40", "10.0", "-5.0");
+inline const std::string MODEL_REFS = MODEL.substr(TARGET_LINE.size());
+
 inline const std::string WORKED_ERR =
     report("(10.0, -5.0)", "(2.0, 0.5)", "(12.0, -4.5)", "(2.0, 0.8)", "(12.0, -4.2)") +
     drift("(0.0, 1.5)");
