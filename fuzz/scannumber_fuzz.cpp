@@ -6,7 +6,9 @@
 // "%d" gives.
 // Fed in two pieces, as a leading field split across blocks is, the scanner
 // must decide as it does on the whole text; and where the one-load check of
-// a short field decides, it must decide the same.
+// a short field decides, it must decide the same. As a record's field, the
+// text must read as "%d" reads it up to its first newline, and the scan
+// must stop there at the latest.
 //
 // Input: one byte that chooses where the text is cut, then the text.
 #include <cstddef>
@@ -19,8 +21,30 @@
 #include "plainreader.h"
 #include "scannumber.h"
 
+using aimtrim::fieldkind;
 using aimtrim::numberscan;
 using aimtrimfuzz::check;
+
+namespace {
+
+/// Checks a finished scan that stopped at stop against "%d" on the same
+/// text, which is ended by a NUL, or by the newline of a record's line.
+void checkwithsscanf(const numberscan& scan, std::ptrdiff_t stop, const std::string& text) {
+    // A NUL ends the C string sscanf sees; the scanner stops there too, as
+    // at any character that is not white space, a sign or a digit.
+    int value = 0;
+    int consumed = -1;
+    const int converted = std::sscanf(text.c_str(), "%d%n", &value, &consumed);
+    check((scan.at == numberscan::complete) == (converted == 1), "a number or not");
+    if (converted != 1) return;
+    check(stop == consumed, "where the number ends");
+    const std::optional<long long> exact = aimtrimplain::leadingnumber(text.c_str());
+    check(exact.has_value() && aimtrim::inrange(scan) == aimtrimplain::inscanrange(*exact),
+          "in range or not");
+    if (aimtrim::inrange(scan)) check(scan.value == value, "the value");
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
@@ -30,26 +54,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const char* cut = begin + data[0] % size;
 
     numberscan whole;
-    const char* stop = aimtrim::scannumber(whole, begin, end);
+    const char* stop = aimtrim::scannumber<fieldkind::argument>(whole, begin, end);
     aimtrim::finishnumber(whole);
+    checkwithsscanf(whole, stop - begin, text);
 
-    // A NUL ends the C string sscanf sees; the scanner stops there too, as
-    // at any character that is not white space, a sign or a digit.
-    int value = 0;
-    int consumed = -1;
-    const int converted = std::sscanf(text.c_str(), "%d%n", &value, &consumed);
-    check((whole.at == numberscan::complete) == (converted == 1), "a number or not");
-    if (converted == 1) {
-        check(stop - begin == consumed, "where the number ends");
-        const std::optional<long long> exact = aimtrimplain::leadingnumber(text.c_str());
-        check(exact.has_value() && aimtrim::inrange(whole) == aimtrimplain::inscanrange(*exact),
-              "in range or not");
-        if (aimtrim::inrange(whole)) check(whole.value == value, "the value");
-    }
+    const std::string line = text.substr(0, text.find('\n'));
+    numberscan record;
+    const char* recordstop = aimtrim::scannumber<fieldkind::record>(record, begin, end);
+    aimtrim::finishnumber(record);
+    checkwithsscanf(record, recordstop - begin, line);
+    check(recordstop - begin <= static_cast<std::ptrdiff_t>(line.size()),
+          "a record's field ends at its newline");
 
     numberscan pieces;
-    const char* p = aimtrim::scannumber(pieces, begin, cut);
-    if (p == cut) p = aimtrim::scannumber(pieces, p, end);
+    const char* p = aimtrim::scannumber<fieldkind::argument>(pieces, begin, cut);
+    if (p == cut) p = aimtrim::scannumber<fieldkind::argument>(pieces, p, end);
     aimtrim::finishnumber(pieces);
     check(p == stop, "fed in two pieces: where the scan stops");
     check(pieces.at == whole.at && pieces.outofrange == whole.outofrange &&

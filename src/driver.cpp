@@ -21,10 +21,11 @@ constexpr int CAL_ARG = 2;
 constexpr int TARGET_ARG = 3;
 constexpr int FIRST_REF_ARG = 4;
 
-/// Scans a whole argument with the scan-number syntax.
+/// Scans a whole argument with the scan-number syntax; white space before
+/// its digits may include newlines.
 numberscan scanargument(const char* arg) {
     const char* end = arg + std::strlen(arg);
-    return scanwhole(arg, end, end);
+    return scanwhole<fieldkind::argument>(arg, end, end);
 }
 
 }  // namespace

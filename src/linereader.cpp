@@ -45,7 +45,7 @@ void linereader::fill() {
 }
 
 bool linereader::iswanted(const char* line, const char* end) const {
-    return wanted_.has(scanwhole(line, end, end_));
+    return wanted_.has(scanwhole<fieldkind::record>(line, end, end_));
 }
 
 bool linereader::startholding(const numberscan& scan) {
@@ -147,7 +147,7 @@ const char* linereader::takelongline() {
         char* newline = findnewline(from, end_);
         char* stop = newline != nullptr ? newline : end_;
         if (!isdecided(scan)) {
-            from += scannumber(scan, from, stop) - from;
+            from += scannumber<fieldkind::record>(scan, from, stop) - from;
             if (isdecided(scan)) holding = startholding(scan);
         }
         if (holding) hold(from, static_cast<std::size_t>(stop - from));

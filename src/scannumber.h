@@ -4,8 +4,13 @@
 // digits are read, and reading stops at the first other character.
 //
 // The scanner is resumable so that a record's leading field may be scanned
-// across the blocks a file is read in, and it never accumulates more than
-// MAX_SCAN_NUMBER, so no digit string can overflow it.
+// across the blocks a file is read in, and it stops accumulating once the
+// number is out of range, so no digit string can overflow it.
+//
+// An argument may begin with any white space, a newline included. A record
+// is one line, so in a file a newline ends the leading field: a record whose
+// white space runs to its newline holds no number, and the scan of it looks
+// at no byte of the lines after it.
 #ifndef AIMTRIM_SCANNUMBER_H
 #define AIMTRIM_SCANNUMBER_H
 
@@ -28,11 +33,29 @@ struct numberscan {
     phase at = leading;
     bool negative = false;
     bool outofrange = false;  ///< magnitude above MAX_SCAN_NUMBER, or below 0
-    std::int32_t value = 0;   ///< magnitude so far, kept at most MAX_SCAN_NUMBER
+    /// Magnitude so far; meaningful only while in range. Once above
+    /// MAX_SCAN_NUMBER it grows no more, so it stays below 10 times that.
+    std::int32_t value = 0;
+};
+
+/// What a leading field belongs to, which decides whether a newline may
+/// stand in its leading white space.
+enum class fieldkind : std::uint8_t {
+    argument,  ///< a command-line argument: a newline is white space
+    record,    ///< a line of a file: a newline ends the field
 };
 
 /// True for the characters the C library's isspace takes in the "C" locale.
 inline bool isscanspace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+/// True for the white space that may stand before a field's number.
+template <fieldkind kind>
+inline bool isleadingspace(char c) {
+    if constexpr (kind == fieldkind::record) {
+        if (c == '\n') return false;
+    }
+    return isscanspace(c);
+}
 
 /// Marks the number as ended; a nonzero negative number is out of range.
 inline void endnumber(numberscan& scan) {
@@ -46,10 +69,11 @@ inline bool isscandigit(char c) { return c >= '0' && c <= '9'; }
 /// that ended the number or showed there is none, or end if undecided.
 /// Each phase is a loop of its own rather than one loop over a switch:
 /// most fields begin with a digit and go straight to the digit loop.
+template <fieldkind kind>
 inline const char* scannumber(numberscan& scan, const char* p, const char* end) {
     switch (scan.at) {
         case numberscan::leading:
-            while (p != end && isscanspace(*p)) ++p;
+            while (p != end && isleadingspace<kind>(*p)) ++p;
             if (p == end) return p;
             if (*p == '+' || *p == '-') {
                 scan.negative = *p == '-';
@@ -135,18 +159,19 @@ inline bool isdecided(const numberscan& scan) {
 /// the scan range, on 3-million-line files, one plain scan judged after
 /// both paths ran 11 % more instructions (callgrind) and took 11 % more
 /// wall time (GCC 12, Intel Xeon with AVX2).
-template <class judgement>
+template <fieldkind kind, class judgement>
 inline auto judgefield(const char* p, const char* end, const char* readable, judgement judge) {
     numberscan scan;
     if (readable - p >= 8 && scanshortnumber(scan, p)) return judge(scan);
-    scannumber(scan, p, end);
+    scannumber<kind>(scan, p, end);
     return judge(scan);
 }
 
 /// The scan of the leading field of a whole text, a line or an argument,
 /// that ends at end; reads nothing at or past readable (end <= readable).
+template <fieldkind kind>
 inline numberscan scanwhole(const char* p, const char* end, const char* readable) {
-    return judgefield(p, end, readable, [](numberscan scan) {
+    return judgefield<kind>(p, end, readable, [](numberscan scan) {
         finishnumber(scan);
         return scan;
     });

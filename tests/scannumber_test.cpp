@@ -1,5 +1,6 @@
 // The scan-number scanner must read every string as the C library's "%d"
-// does, except that it never wraps a number too large for 32 bits.
+// does, except that it never wraps a number too large for 32 bits: an
+// argument whole, a record's field as the line up to its newline.
 #include "scannumber.h"
 
 #include <gtest/gtest.h>
@@ -12,19 +13,48 @@
 
 namespace {
 
+using aimtrim::fieldkind;
 using aimtrim::numberscan;
 
 /// The scanner alone, without the one-load path, over the whole text.
+template <fieldkind kind = fieldkind::argument>
 numberscan fullscan(const std::string& text) {
     numberscan scan;
-    aimtrim::scannumber(scan, text.data(), text.data() + text.size());
+    aimtrim::scannumber<kind>(scan, text.data(), text.data() + text.size());
     aimtrim::finishnumber(scan);
     return scan;
 }
 
+/// What sscanf's "%d" makes of text: whether it converted, the value and
+/// how many characters it took.
+struct cscan {
+    int converted = 0;
+    int value = 0;
+    int consumed = -1;
+};
+
+cscan sscanfnumber(const std::string& text) {
+    cscan out;
+    out.converted = std::sscanf(text.c_str(), "%d%n", &out.value, &out.consumed);
+    return out;
+}
+
+/// Expects the scan of a field to decide as sscanf did, and to stop where
+/// it stopped.
+void expectsame(const numberscan& scan, const char* stop, const char* text, const cscan& c) {
+    ASSERT_EQ(scan.at == numberscan::complete, c.converted == 1);
+    if (c.converted != 1) return;
+    EXPECT_EQ(aimtrim::inrange(scan), c.value >= 0 && c.value <= aimtrim::MAX_SCAN_NUMBER);
+    if (aimtrim::inrange(scan)) {
+        EXPECT_EQ(scan.value, c.value);
+    }
+    EXPECT_EQ(stop - text, c.consumed);
+}
+
 // For every string whose number fits in 32 bits, the scanner and sscanf
 // agree on whether there is a number, on its value when in range, and on
-// where the number ends.
+// where the number ends. An argument is read whole; a record's field only
+// up to the line's newline, where its scan stops.
 TEST(ScanNumber, AgreesWithSscanf) {
     // Packed by hand: clang-format would give each text a line of its own.
     // clang-format off
@@ -32,26 +62,39 @@ TEST(ScanNumber, AgreesWithSscanf) {
         "0", "42", "+42", "-0", "-42", "0042", "+0042", "  \t\v\f\r\n7", "12abc", "0x10",
         "999999", "1000000", "-999999", "2147483647", "-2147483648", "", " ", "abc", "+",
         "-", "+-1", "--1", "- 1", "+ 1", "1.5", "1e5", "\0015", "5\x01", "00000000000000000042",
-        "-00000000000000000000", "9 8", "\xff", "٣",
+        "-00000000000000000000", "9 8", "\xff", "٣", "\n", "\n\n42", " \t\n 42", "+\n1",
+        "-\n1", "42\n", "7\n8", "\r\n", "  \v\f\r",
     };
     // clang-format on
     for (const char* text : texts) {
         SCOPED_TRACE(text);
-        int value = 0;
-        int consumed = -1;
-        const int converted = std::sscanf(text, "%d%n", &value, &consumed);
-        const numberscan scan = fullscan(text);
-        ASSERT_EQ(scan.at == numberscan::complete, converted == 1);
-        if (converted != 1) continue;
-        EXPECT_EQ(aimtrim::inrange(scan), value >= 0 && value <= aimtrim::MAX_SCAN_NUMBER);
-        if (aimtrim::inrange(scan)) {
-            EXPECT_EQ(scan.value, value);
-        }
+        const char* end = text + std::strlen(text);
+        numberscan argument;
+        const char* stop = aimtrim::scannumber<fieldkind::argument>(argument, text, end);
+        aimtrim::finishnumber(argument);
+        expectsame(argument, stop, text, sscanfnumber(text));
 
-        numberscan partial;
-        const char* stop = aimtrim::scannumber(partial, text, text + std::strlen(text));
-        EXPECT_EQ(stop - text, consumed);
+        const std::string line(text, std::strcspn(text, "\n"));
+        numberscan record;
+        stop = aimtrim::scannumber<fieldkind::record>(record, text, end);
+        aimtrim::finishnumber(record);
+        expectsame(record, stop, text, sscanfnumber(line));
+        EXPECT_LE(stop - text, static_cast<std::ptrdiff_t>(line.size()));
     }
+}
+
+// A record's scan never goes past its line's newline, however much white
+// space follows it; an argument's skips it all.
+TEST(ScanNumber, ARecordsFieldEndsAtItsNewline) {
+    const std::string text = " \t\n" + std::string(4096, '\n') + "   42";
+    const char* end = text.data() + text.size();
+    numberscan record;
+    EXPECT_EQ(aimtrim::scannumber<fieldkind::record>(record, text.data(), end) - text.data(), 2);
+    EXPECT_EQ(record.at, numberscan::notnumber);
+    numberscan argument;
+    EXPECT_EQ(aimtrim::scannumber<fieldkind::argument>(argument, text.data(), end), end);
+    aimtrim::finishnumber(argument);
+    EXPECT_EQ(argument.value, 42);
 }
 
 // The one-load fast path decides exactly as the scanner whenever it decides.
@@ -67,9 +110,7 @@ TEST(ScanNumber, ShortNumberPathAgrees) {
             numberscan fast;
             if (!aimtrim::scanshortnumber(fast, text.data())) continue;
             ++decided;
-            numberscan slow;
-            aimtrim::scannumber(slow, text.data(), text.data() + text.size());
-            aimtrim::finishnumber(slow);
+            const numberscan slow = fullscan(text);
             EXPECT_EQ(fast.at, slow.at);
             EXPECT_EQ(fast.outofrange, slow.outofrange);
             if (!slow.outofrange) {
@@ -122,7 +163,7 @@ TEST(ScanNumber, WholeFieldReadsNothingPastItsText) {
         const auto bytes = std::make_unique<char[]>(text.size());
         std::memcpy(bytes.get(), text.data(), text.size());
         const char* end = bytes.get() + text.size();
-        const numberscan scan = aimtrim::scanwhole(bytes.get(), end, end);
+        const numberscan scan = aimtrim::scanwhole<fieldkind::record>(bytes.get(), end, end);
         const numberscan expected = fullscan(text);
         EXPECT_EQ(scan.at, expected.at);
         EXPECT_EQ(scan.outofrange, expected.outofrange);
@@ -135,8 +176,10 @@ TEST(ScanNumber, ResumesAcrossPieces) {
     const std::string text = "   +000123 rest";
     for (std::size_t cut = 0; cut <= text.size(); ++cut) {
         numberscan scan;
-        const char* p = aimtrim::scannumber(scan, text.data(), text.data() + cut);
-        if (p == text.data() + cut) p = aimtrim::scannumber(scan, p, text.data() + text.size());
+        const char* p =
+            aimtrim::scannumber<fieldkind::record>(scan, text.data(), text.data() + cut);
+        if (p == text.data() + cut)
+            p = aimtrim::scannumber<fieldkind::record>(scan, p, text.data() + text.size());
         aimtrim::finishnumber(scan);
         EXPECT_EQ(p - text.data(), 10) << "cut at " << cut;
         EXPECT_TRUE(aimtrim::inrange(scan));
