@@ -3,17 +3,16 @@
 // reader's reading of the same bytes (tests/plainreader.h). The same bytes
 // then go through the line reader over a small block, so that lines cross
 // block boundaries at every offset and many are longer than the block, and
-// it must hand out the records the plain reader finds, in the same order. A run whose target has
-// model values goes on through the analysis to the result line.
+// it must hand out the records the plain reader finds, in the same order,
+// with every line search the machine runs. A run whose target has model
+// values goes on through the analysis to the result line.
 //
 // Input: one byte that chooses the block size, a first line of scan numbers
 // (the target, then the references; each taken modulo 1000000), then the
 // file's bytes.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdlib>
-#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,16 +21,16 @@
 #include "analysis.h"
 #include "driver.h"
 #include "fuzzcheck.h"
-#include "linereader.h"
 #include "plainreader.h"
+#include "readcheck.h"
 #include "readers.h"
 #include "report.h"
 
 using aimtrimfuzz::check;
-using aimtrimplain::conversion;
 
 namespace {
 
+/// The largest block the line reader is tried with, in bytes.
 constexpr std::size_t MAX_BLOCK = 258;
 
 /// The scan numbers of the input's first line, each brought into
@@ -47,33 +46,6 @@ std::vector<int> scannumbers(const std::string& line) {
         p = end;
     }
     return numbers;
-}
-
-/// The line reader over a small block must hand out exactly records.
-void checksmallblocks(int fd, std::size_t blocksize, const std::vector<int>& scans,
-                      const std::vector<conversion>& records) {
-    static std::optional<aimtrim::wantedscans> wanted;  // static: too large for the stack
-    wanted.emplace();
-    for (const int scan : scans) wanted->add(scan);
-
-    // Every version of the line search this machine runs must hand out
-    // the same lines.
-    for (const aimtrim::linesearch search : aimtrim::LINESEARCHES) {
-        if (!aimtrim::cansearch(search)) continue;
-        const std::string name = aimtrim::linesearchname(search);
-        check(::lseek(fd, 0, SEEK_SET) == 0, "cannot rewind the memfd");
-        char block[MAX_BLOCK] = {};
-        aimtrim::linereader reader(fd, {block, blocksize}, *wanted, search);
-        std::size_t count = 0;
-        while (const char* record = reader.next()) {
-            check(count < records.size(), name + ": a record that is not a wanted line");
-            check(aimtrimplain::convert(record) == records[count],
-                  name + ": record " + std::to_string(count) + " converts differently");
-            ++count;
-        }
-        check(!reader.failed(), name + ": a read failed");
-        check(count == records.size(), name + ": a wanted line was not handed out");
-    }
 }
 
 /// The analysis and the result line, for a run whose target has model values.
@@ -134,7 +106,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(mismatch.empty(), mismatch);
     std::vector<int> scans = refs;
     scans.push_back(target);
-    checksmallblocks(file.fd(), blocksize, scans, aimtrimplain::wantedrecords(content, scans));
+    const std::string readmismatch =
+        aimtrimplain::smallblockmismatch(file.fd(), content, scans, std::span(&blocksize, 1));
+    check(readmismatch.empty(), readmismatch);
     if (!aimtrim::ismissing(state.targetmodel)) checkresultline(state);
     return 0;
 }

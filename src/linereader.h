@@ -27,8 +27,7 @@ public:
     /// block must hold at least two bytes; one is kept for a terminator.
     /// search is the version of the line search to use, one this machine
     /// can run.
-    linereader(int fd, std::span<char> block, const wantedscans& wanted,
-               linesearch search = bestlinesearch());
+    linereader(int fd, std::span<char> block, const wantedscans& wanted, linesearch search);
     ~linereader();
     linereader(const linereader&) = delete;
     linereader& operator=(const linereader&) = delete;

@@ -64,7 +64,8 @@ void readrecordfile(const char* path, const recordfile& file, runstate& state) {
     const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
     if (fd < 0) printabort(file.openfailed);
 
-    linereader reader(fd, readblock, *wanted);
+    // The fastest search this machine runs; each finds the same lines.
+    linereader reader(fd, readblock, *wanted, bestlinesearch());
     bool unconverted = false;
     while (const char* record = reader.next()) {
         // Only lines for a wanted scan get here, a few in a real file, so

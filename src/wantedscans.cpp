@@ -5,14 +5,15 @@ namespace aimtrim {
 wantedscans::wantedscans() {
     // A blank, a sign or a leading zero may stand before any number, so a
     // line that begins so is left to the full scan, unless the line ends at
-    // its second byte: a lone blank or sign is no number, though a lone '0'
-    // is. A newline is no blank here, as it ends the line.
+    // its second byte: a lone blank or sign is no number, and a lone '0' is
+    // scan 0, which add lets through if it is wanted. A newline is no blank
+    // here, as it ends the line.
     for (unsigned first = 0; first < 256; ++first) {
         const auto lead = static_cast<char>(first);
         if (!isleadingspace<fieldkind::record>(lead) && lead != '+' && lead != '-' && lead != '0')
             continue;
         for (unsigned second = 0; second < 256; ++second) {
-            if (second != '\n' || lead == '0') prefixes[pairindex(first, second)] = 1;
+            if (second != '\n') prefixes[pairindex(first, second)] = 1;
         }
     }
 }

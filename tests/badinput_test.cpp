@@ -295,3 +295,33 @@ TEST(BadInput, FifoAsAFilePath) {
 }
 
 }  // namespace
+
+namespace {
+
+// A run of lines that hold no field is passed over in time linear in its
+// length, before or between the records: a line's judgement never reads on
+// into the lines after it. Read in quadratic time, as once, 2 MiB of empty
+// lines would take about an hour; read in linear time they take well under
+// a tenth of a second, and under valgrind well under a second, so only a
+// change of complexity can reach the limit on CPU time.
+TEST(BadInput, RunsOfLinesWithoutAFieldTakeLinearTime) {
+    constexpr std::size_t RUN_BYTES = 2 << 20;
+    constexpr unsigned long CPU_SECONDS = 10;
+    for (const std::string line : {"\n", "   \n", " \t\r\v\f \n"}) {
+        SCOPED_TRACE(testing::PrintToString(line));
+        std::string run;
+        run.reserve(RUN_BYTES + line.size());
+        while (run.size() < RUN_BYTES) run += line;
+        const tempdir dir;
+        const std::string model = dir.write("model", run + TARGET_LINE + run + MODEL_REFS);
+        const std::string cal = dir.write("cal", run + CAL + run);
+        const toolresult r =
+            aimtrimtest::runtool(worked(model, cal), aimtrimtest::stdoutmode::ownfile, "/dev/null",
+                                 {.cpuseconds = CPU_SECONDS});
+        EXPECT_EQ(r.err, WORKED_ERR);
+        EXPECT_EQ(r.out, WORKED_OUT);
+        EXPECT_EQ(r.status, 0);
+    }
+}
+
+}  // namespace

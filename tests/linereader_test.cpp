@@ -15,22 +15,13 @@
 #include <vector>
 
 #include "plainreader.h"
+#include "readcheck.h"
 
 namespace {
 
 using namespace std::string_literals;  // "..."s keeps a NUL inside a literal
 
 using aimtrimplain::conversion;
-
-std::vector<conversion> readall(int fd, std::size_t blocksize, const aimtrim::wantedscans& wanted,
-                                aimtrim::linesearch search) {
-    std::vector<char> block(blocksize);
-    aimtrim::linereader reader(fd, block, wanted, search);
-    std::vector<conversion> out;
-    while (const char* record = reader.next()) out.push_back(aimtrimplain::convert(record));
-    EXPECT_FALSE(reader.failed());
-    return out;
-}
 
 const std::string PADDING(150, ' ');
 
@@ -39,6 +30,10 @@ const std::string CONTENT =
     "41 2026 352 3 20.5 SRC 120 35 180 20 2.3 1.7 TRACK 1 1\n"
     "\n"
     "# a comment line\n"
+    // Blank-only lines of every kind of white space, and a blank one wider
+    // than most blocks, right before a wanted line.
+    "   \n \t\r\v\f \n\n\n" +
+    PADDING + "\n" +
     "+0037 2026 352 3 20.5 SRC 120 35 180 20 2.3 1.7 TRACK 0.5 0.25 and trailing words\n" +
     PADDING + "37 2026 352 3 20.5 SRC 120 35 180 20 2.3 1.7 TRACK 7 8\n" +
     "000000000000000000000000000000000000000000000000000042 1 2 3 4 w 5 6 7 8 9 10 w 3 4\n"
@@ -70,29 +65,9 @@ const std::string CONTENT =
 /// The scans the reader is checked with.
 const std::vector<int> WANTED_SCANS = {0, 5, 37, 40, 42};
 
-/// The wanted set of WANTED_SCANS. Static: it is too large to put on a
-/// small test stack.
-const aimtrim::wantedscans& wantedset() {
-    static const aimtrim::wantedscans wanted = [] {
-        aimtrim::wantedscans w;
-        for (const int scan : WANTED_SCANS) w.add(scan);
-        return w;
-    }();
-    return wanted;
-}
-
 /// What the reader must hand out of CONTENT: each wanted line, converted
 /// whole.
 std::vector<conversion> expected() { return aimtrimplain::wantedrecords(CONTENT, WANTED_SCANS); }
-
-/// Every version of the line search this machine can run.
-std::vector<aimtrim::linesearch> searches() {
-    std::vector<aimtrim::linesearch> out;
-    for (const aimtrim::linesearch search : aimtrim::LINESEARCHES) {
-        if (aimtrim::cansearch(search)) out.push_back(search);
-    }
-    return out;
-}
 
 /// Closes a descriptor when the test ends, however it ends.
 struct openfd {
@@ -109,12 +84,12 @@ struct openfd {
 // next block, so the search must return it for the reader to judge whole,
 // whatever its first bytes; on either side of a 64-byte step.
 TEST(LineSearch, ReturnsALastLineItCannotJudge) {
-    const aimtrim::wantedscans& wanted = wantedset();
+    const aimtrim::wantedscans& wanted = aimtrimplain::wantedset(WANTED_SCANS);
     for (const std::string last : {"4", "40", "  4", "-", "000", "3"}) {
         for (std::size_t padding = 0; padding < 140; ++padding) {
             const std::string bytes = "99 " + std::string(padding, 'x') + "\n" + last;
             SCOPED_TRACE("last line \"" + last + "\" after " + std::to_string(padding));
-            for (const aimtrim::linesearch search : searches()) {
+            for (const aimtrim::linesearch search : aimtrimplain::runnablesearches()) {
                 const char* found =
                     aimtrim::searchfor(search)(bytes.data(), bytes.data() + bytes.size(), wanted);
                 EXPECT_EQ(found, bytes.data() + bytes.size() - last.size())
@@ -132,17 +107,10 @@ TEST(LineReader, EveryBlockSizeGivesTheSameRecords) {
     ASSERT_EQ(write(fd, CONTENT.data(), CONTENT.size()), static_cast<ssize_t>(CONTENT.size()));
     unlink(path);
 
-    const aimtrim::wantedscans& wanted = wantedset();
-    const std::vector<conversion> want = expected();
-    ASSERT_EQ(want.size(), 15U);  // the fixture's wanted lines, as a check on the fixture
-    for (const aimtrim::linesearch search : searches()) {
-        SCOPED_TRACE(aimtrim::linesearchname(search));
-        for (std::size_t blocksize = 2; blocksize <= CONTENT.size() + 2; ++blocksize) {
-            SCOPED_TRACE(blocksize);
-            ASSERT_EQ(lseek(fd, 0, SEEK_SET), 0);
-            EXPECT_EQ(readall(fd, blocksize, wanted, search), want);
-        }
-    }
+    ASSERT_EQ(expected().size(), 15U);  // the fixture's wanted lines, as a check on the fixture
+    std::vector<std::size_t> blocksizes;
+    for (std::size_t size = 2; size <= CONTENT.size() + 2; ++size) blocksizes.push_back(size);
+    EXPECT_EQ(aimtrimplain::smallblockmismatch(fd, CONTENT, WANTED_SCANS, blocksizes), "");
 }
 
 // A pipe hands the reader short reads at arbitrary points.
@@ -156,8 +124,9 @@ TEST(LineReader, ShortReadsFromAPipe) {
         }
         close(fds[1]);
     });
-    const aimtrim::wantedscans& wanted = wantedset();
-    EXPECT_EQ(readall(fds[0], 100, wanted, aimtrim::bestlinesearch()), expected());
+    EXPECT_EQ(aimtrimplain::readmismatch(fds[0], 100, aimtrimplain::wantedset(WANTED_SCANS),
+                                         aimtrim::bestlinesearch(), expected()),
+              "");
     writer.join();
     close(fds[0]);
 }
@@ -166,7 +135,8 @@ TEST(LineReader, ReadErrorIsReported) {
     const openfd dir{open("/", O_RDONLY | O_DIRECTORY)};
     ASSERT_GE(dir.fd, 0);
     std::vector<char> block(64);
-    aimtrim::linereader reader(dir.fd, block, wantedset());
+    aimtrim::linereader reader(dir.fd, block, aimtrimplain::wantedset(WANTED_SCANS),
+                               aimtrim::bestlinesearch());
     EXPECT_EQ(reader.next(), nullptr);
     EXPECT_TRUE(reader.failed());
 }

@@ -22,8 +22,9 @@
 #include <vector>
 
 #include "aimtrim.h"
-#include "linereader.h"
+#include "driver.h"
 #include "plainreader.h"
+#include "readcheck.h"
 #include "readers.h"
 
 namespace {
@@ -55,7 +56,9 @@ public:
             scans_.push_back(chance(2) ? EDGE_SCANS[pickindex(EDGE_SCANS.size())] : anynumber());
         file.scans = scans_;
         const int nlines = pick(20, 300);
-        for (int i = 0; i < nlines; ++i) file.content += line(i);
+        if (chance(4)) file.content += blankrun();
+        for (int i = 0; i < nlines; ++i) file.content += chance(25) ? blankrun() : line(i);
+        if (chance(4)) file.content += blankrun();
         if (chance(2) && !file.content.empty()) file.content.pop_back();  // no final newline
         return file;
     }
@@ -162,6 +165,21 @@ private:
         return out + "\n";
     }
 
+    /// A run of lines that hold no field: empty lines, lines of blanks, or
+    /// of every kind of white space but the newline; each short, or now and
+    /// then wider than most blocks.
+    std::string blankrun() {
+        const int kind = pick(0, 2);
+        const int lines = chance(4) ? pick(100, 400) : pick(1, 20);
+        std::string out;
+        for (int i = 0; i < lines; ++i) {
+            const std::size_t width = kind == 0 ? 0 : chance(100) ? pickindex(1500) : pickindex(8);
+            for (std::size_t j = 0; j < width; ++j) out += kind == 1 ? ' ' : anyof(" \t\r\v\f");
+            out += '\n';
+        }
+        return out;
+    }
+
     std::string line(int index) {
         const int kind = pick(0, 19);
         if (kind < 3) return wantedfield(wantedscan()) + rest(index);
@@ -200,15 +218,6 @@ private:
     int fd_ = -1;
 };
 
-/// The wanted set of a file's scans. Static: it is too large for a small
-/// test stack.
-const aimtrim::wantedscans& wantedof(const std::vector<int>& scans) {
-    static std::optional<aimtrim::wantedscans> wanted;
-    wanted.emplace();
-    for (const int scan : scans) wanted->add(scan);
-    return *wanted;
-}
-
 constexpr std::array<std::size_t, 33> BLOCK_SIZES = {2,   3,   4,   5,    6,    7,    8,   9,   10,
                                                      11,  13,  16,  17,   24,   31,   32,  33,  47,
                                                      48,  63,  64,  65,   66,   96,   127, 128, 129,
@@ -219,31 +228,14 @@ constexpr int FILES = 40;
 
 TEST(RandomFiles, EverySearchAndBlockSizeAgreesWithAPlainReader) {
     filemaker maker(SEED);
-    std::vector<aimtrim::linesearch> searches;
-    for (const aimtrim::linesearch search : aimtrim::LINESEARCHES) {
-        if (aimtrim::cansearch(search)) searches.push_back(search);
-    }
     for (int n = 0; n < FILES; ++n) {
         SCOPED_TRACE("file " + std::to_string(n));
         const randomfile file = maker.make();
-        const std::vector<conversion> want = aimtrimplain::wantedrecords(file.content, file.scans);
         const scratchfile scratch(file.content);
         ASSERT_GE(scratch.fd(), 0);
-        const aimtrim::wantedscans& wanted = wantedof(file.scans);
-        for (const aimtrim::linesearch search : searches) {
-            SCOPED_TRACE(aimtrim::linesearchname(search));
-            for (const std::size_t blocksize : BLOCK_SIZES) {
-                SCOPED_TRACE("block of " + std::to_string(blocksize));
-                ASSERT_EQ(lseek(scratch.fd(), 0, SEEK_SET), 0);
-                std::vector<char> block(blocksize);
-                aimtrim::linereader reader(scratch.fd(), block, wanted, search);
-                std::vector<conversion> got;
-                while (const char* record = reader.next())
-                    got.push_back(aimtrimplain::convert(record));
-                EXPECT_FALSE(reader.failed());
-                ASSERT_EQ(got, want);
-            }
-        }
+        EXPECT_EQ(aimtrimplain::smallblockmismatch(scratch.fd(), file.content, file.scans,
+                                                   BLOCK_SIZES),
+                  "");
     }
 }
 
@@ -262,17 +254,14 @@ TEST(RandomFiles, ReadersFillWhatAPlainReaderFinds) {
         // its own reference.
         std::vector<int> refscans(file.scans.begin() + 1, file.scans.end());
         if (refscans.empty()) refscans.push_back(file.scans.front());
+        std::vector<std::string> args = {"aimtrim", scratch.path(), scratch.path(),
+                                         std::to_string(file.scans.front())};
+        for (const int ref : refscans) args.push_back(std::to_string(ref));
+        std::vector<const char*> argv;
+        for (const std::string& arg : args) argv.push_back(arg.c_str());
         static aimtrim::runstate state;  // static: too large for a small test stack
         state = {};
-        state.target = file.scans.front();
-        state.targetmodel = {aimtrim::NO_INFO, aimtrim::NO_INFO};
-        aimtrim::reftable& refs = state.reftable;
-        refs.nref = static_cast<int>(refscans.size());
-        for (int i = 0; i < refs.nref; ++i) {
-            refs.refscan[i] = refscans[static_cast<std::size_t>(i)];
-            refs.refmodelfirst[i] = refs.refmodelsecond[i] = aimtrim::NO_INFO;
-            refs.refcalfirst[i] = refs.refcalsecond[i] = aimtrim::NO_INFO;
-        }
+        aimtrim::parseargs(static_cast<int>(argv.size()), argv.data(), state);
         aimtrim::readmodelfile(scratch.path(), state);
         aimtrim::readcalfile(scratch.path(), state);
 

@@ -52,9 +52,9 @@ namespace {
 
 /// Sets one limit in the child; a limit that cannot be set fails the run
 /// rather than letting the tool run without it.
-void setlimit(int resource, unsigned long bytes) {
-    if (bytes == 0) return;
-    const rlimit limit = {bytes, bytes};
+void setlimit(int resource, unsigned long value) {
+    if (value == 0) return;
+    const rlimit limit = {value, value};
     if (setrlimit(resource, &limit) != 0) _exit(126);
 }
 
@@ -145,6 +145,7 @@ toolresult runtool(const std::vector<std::string>& args, stdoutmode mode,
         setlimit(RLIMIT_STACK, limits.stackbytes);
         setlimit(RLIMIT_AS, limits.addressspacebytes);
         setlimit(RLIMIT_NOFILE, limits.openfiles);
+        setlimit(RLIMIT_CPU, limits.cpuseconds);
         execv(argv[0], argv.data());
         _exit(127);
     }

@@ -29,7 +29,8 @@ enum class stderrmode {
 struct childlimits {
     unsigned long stackbytes = 0;         ///< RLIMIT_STACK
     unsigned long addressspacebytes = 0;  ///< RLIMIT_AS
-    unsigned long openfiles = 0;  ///< RLIMIT_NOFILE; the child then has only descriptors 0 to 2
+    unsigned long openfiles = 0;   ///< RLIMIT_NOFILE; the child then has only descriptors 0 to 2
+    unsigned long cpuseconds = 0;  ///< RLIMIT_CPU, past which the child dies of SIGXCPU
 };
 
 /// The stdinpath that starts the tool with standard input closed.
