@@ -3,8 +3,16 @@
 // below once, in table order, so that the machine's noise falls on all of
 // them alike; each ratio is taken from the two runs of one round, and the
 // median of those round-by-round ratios is reported, with the median wall,
-// user and system times of each command and aimtrim's peak resident memory. It also says what
-// machine it ran on and which line search the tool takes there.
+// user and system times of each command and aimtrim's peak resident
+// memory. It also says what machine it ran on and which line search the
+// tool takes there, and prints each round's ratios on standard error as it
+// goes.
+//
+// Besides the generated scan files, it reads model files that hold 64 MiB
+// of one odd kind of line (empty lines, blank-only lines and the like)
+// before the examples' model file, with the examples' calibration file:
+// the tool must pass over such lines no slower than the plain reader, and
+// print what it prints for the examples alone.
 //
 //   aimtrim_bench [--sse2 AIMTRIM_SSE2] AIMTRIM BASELINE GENFILES DATADIR [ROUNDS]
 //
@@ -30,6 +38,10 @@
 #include "linesearch.h"
 #include "wantedscans.h"
 
+#ifndef AIMTRIM_EXAMPLES_DIR
+#error "AIMTRIM_EXAMPLES_DIR must name the directory of the example files"
+#endif
+
 namespace {
 
 constexpr long LINES = 3000000;
@@ -54,9 +66,10 @@ double since(const timespec& start) {
            static_cast<double>(now.tv_nsec - start.tv_nsec) * 1e-9;
 }
 
-/// Runs a command with its output thrown away and measures it; a command
-/// that fails ends the benchmark.
-sample run(const std::vector<std::string>& command) {
+/// Runs a command with its standard output sent to outpath and its
+/// standard error thrown away, and measures it; a command that fails ends
+/// the benchmark.
+sample run(const std::vector<std::string>& command, const char* outpath = "/dev/null") {
     std::vector<std::string> copy = command;
     std::vector<char*> argv;
     argv.reserve(copy.size() + 1);
@@ -67,7 +80,7 @@ sample run(const std::vector<std::string>& command) {
     clock_gettime(CLOCK_MONOTONIC, &start);
     const pid_t child = fork();
     if (child == 0) {
-        if (std::freopen("/dev/null", "w", stdout) == nullptr ||
+        if (std::freopen(outpath, "w", stdout) == nullptr ||
             std::freopen("/dev/null", "w", stderr) == nullptr)
             _exit(127);
         execvp(argv[0], argv.data());
@@ -105,6 +118,40 @@ void generate(const std::string& genfiles, const std::string& model, const std::
     std::rename((cal + ".tmp").c_str(), cal.c_str());
 }
 
+/// The bytes of a file; empty if it cannot be read.
+std::string contents(const std::string& path) {
+    std::string out;
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (f == nullptr) return out;
+    std::array<char, 65536> chunk{};
+    std::size_t n = 0;
+    while ((n = std::fread(chunk.data(), 1, chunk.size(), f)) > 0) out.append(chunk.data(), n);
+    std::fclose(f);
+    return out;
+}
+
+/// Writes a model file of bytes of repeats of line, then tail, once; later
+/// runs of the benchmark reuse it.
+void generateodd(const std::string& path, const std::string& line, std::size_t bytes,
+                 const std::string& tail) {
+    struct stat info {};
+    if (stat(path.c_str(), &info) == 0) return;
+    std::fprintf(stderr, "generating %s\n", path.c_str());
+    std::string chunk;
+    while (chunk.size() < (std::size_t{1} << 20)) chunk += line;
+    const std::string tmp = path + ".tmp";
+    std::FILE* f = std::fopen(tmp.c_str(), "wb");
+    bool ok = f != nullptr;
+    for (std::size_t written = 0; ok && written < bytes; written += chunk.size())
+        ok = std::fwrite(chunk.data(), 1, chunk.size(), f) == chunk.size();
+    ok = ok && std::fwrite(tail.data(), 1, tail.size(), f) == tail.size();
+    if (f != nullptr && std::fclose(f) != 0) ok = false;
+    if (!ok || std::rename(tmp.c_str(), path.c_str()) != 0) {
+        std::fprintf(stderr, "aimtrim_bench: cannot write %s\n", path.c_str());
+        std::exit(1);
+    }
+}
+
 /// A pair of files and the scans of one run: the target first, then the
 /// references.
 struct workload {
@@ -137,11 +184,33 @@ std::vector<std::string> worstscans() {
     return {"499992", "499990", "499991", "499992", "499993", "499994"};
 }
 
+/// The README's example run, on the shipped example files.
+std::vector<std::string> examplescans() { return {"1042", "1037", "1039", "1041", "1044", "1045"}; }
+
+/// A kind of line that holds no record, as a careless export or a script
+/// that pads its output writes them.
+struct oddkind {
+    const char* name;  ///< as the tables print it
+    const char* file;  ///< the model file's name in the data directory
+    const char* line;  ///< what the file repeats
+};
+
+constexpr std::size_t ODD_BYTES = std::size_t{64} << 20;
+
+const std::array<oddkind, 5> ODD_KINDS = {{
+    {"empty lines", "odd-empty.dat", "\n"},
+    {"blank-only lines", "odd-blank.dat", "   \n"},
+    {"mixed-blank lines", "odd-mixed.dat", " \t\r\v\f \n"},
+    {"lone signs", "odd-signs.dat", "+\n-\n"},
+    // Every line is for the target, so both convert each one.
+    {"lines of the target's number", "odd-target.dat", "1042\n"},
+}};
+
 enum class program { tool, sse2tool, wc, baseline };
 
 /// One command of the table, timed once in every round.
 struct job {
-    const char* name;
+    std::string name;
     program prog;
     const workload* work;
     std::vector<sample> samples;
@@ -150,16 +219,16 @@ struct job {
 /// Two jobs' wall times set against each other round by round, and what
 /// the ratio should be: at most the limit, or at least it.
 struct ratio {
-    const char* name;
-    const char* over;
-    const char* under;
+    std::string name;
+    std::string over;
+    std::string under;
     double limit;  ///< 0: no target
     bool atmost;
 };
 
-const job* find(const std::vector<job>& jobs, const char* name) {
+const job* find(const std::vector<job>& jobs, const std::string& name) {
     for (const job& j : jobs)
-        if (std::strcmp(j.name, name) == 0) return &j;
+        if (j.name == name) return &j;
     return nullptr;
 }
 
@@ -278,10 +347,13 @@ double prefixshare(const std::string& path, const std::vector<std::string>& scan
 }
 
 void printtimes(const std::vector<job>& jobs, int rounds) {
-    std::printf("\nmedian over %d rounds, %ld lines in each file unless said\n", rounds, LINES);
-    std::printf("  %-32s %9s %9s %9s\n", "", "wall", "user", "system");
+    std::printf(
+        "\nmedian over %d rounds, %ld lines in each file unless said; odd lines: 64 MiB of\n"
+        "  them, then the examples' model file, with the examples' calibration file\n",
+        rounds, LINES);
+    std::printf("  %-52s %9s %9s %9s\n", "", "wall", "user", "system");
     for (const job& j : jobs)
-        std::printf("  %-32s %7.3f s %7.3f s %7.3f s\n", j.name, medianof(j, &sample::wall),
+        std::printf("  %-52s %7.3f s %7.3f s %7.3f s\n", j.name.c_str(), medianof(j, &sample::wall),
                     medianof(j, &sample::user), medianof(j, &sample::system));
 }
 
@@ -292,7 +364,7 @@ void printratios(const std::vector<job>& jobs, const std::vector<ratio>& ratios)
         const job* under = find(jobs, r.under);
         if (over == nullptr || under == nullptr) continue;
         const double value = roundratio(*over, *under);
-        std::printf("  %-42s %7.2f", r.name, value);
+        std::printf("  %-62s %7.2f", r.name.c_str(), value);
         if (r.limit > 0)
             std::printf("   (target %s %g: %s)", r.atmost ? "at most" : "at least", r.limit,
                         (r.atmost ? value <= r.limit : value >= r.limit) ? "met" : "missed");
@@ -310,6 +382,40 @@ void printmemory(const std::vector<job>& jobs) {
         std::printf("  %-32s %7.2f MiB   (target at most %.0f: %s)\n", name, mib, LIMIT_MIB,
                     mib <= LIMIT_MIB ? "met" : "missed");
     }
+}
+
+/// Each round's ratios on standard error, so that a long run shows how far
+/// it has come and how steady the machine is.
+void printround(const std::vector<job>& jobs, const std::vector<ratio>& ratios, int round,
+                int rounds) {
+    std::fprintf(stderr, "round %d of %d:", round + 1, rounds);
+    for (const ratio& r : ratios) {
+        const job* over = find(jobs, r.over);
+        const job* under = find(jobs, r.under);
+        if (over == nullptr || under == nullptr) continue;
+        std::fprintf(stderr, " %.2f", over->samples.back().wall / under->samples.back().wall);
+    }
+    std::fprintf(stderr, "  (the ratios in the order of the final table)\n");
+}
+
+/// The tool must print for each file of odd lines what it prints for the
+/// examples alone; a difference ends the benchmark before any timing.
+void checkoddoutput(const programs& progs, const workload& example,
+                    const std::vector<workload>& odd, const std::string& dir) {
+    const std::string outpath = dir + "/aimtrim-output.txt";
+    const job plain = {"examples", program::tool, &example, {}};
+    run(commandline(progs, plain), outpath.c_str());
+    const std::string want = contents(outpath);
+    for (const workload& w : odd) {
+        const job j = {w.model, program::tool, &w, {}};
+        run(commandline(progs, j), outpath.c_str());
+        if (contents(outpath) != want || want.empty()) {
+            std::fprintf(stderr, "aimtrim_bench: %s gives another result line than the examples\n",
+                         w.model.c_str());
+            std::exit(1);
+        }
+    }
+    std::remove(outpath.c_str());
 }
 
 /// What aimtrim should reach against `wc -l` on the path it takes here.
@@ -357,6 +463,15 @@ int main(int argc, char** argv) {
     generate(genfiles, typical.model, typical.cal, LINES, 0);
     generate(genfiles, big.model, big.cal, 4 * LINES, 0);
     generate(genfiles, worst.model, worst.cal, LINES, 5);
+    const std::string examples = AIMTRIM_EXAMPLES_DIR;
+    const workload example = {examples + "/model.dat", examples + "/pointref.dat", examplescans()};
+    const std::string examplemodel = contents(example.model);
+    std::vector<workload> odd;
+    odd.reserve(ODD_KINDS.size());  // the jobs point into it
+    for (const oddkind& kind : ODD_KINDS) {
+        odd.push_back({dir + "/" + kind.file, example.cal, examplescans()});
+        generateodd(odd.back().model, kind.line, ODD_BYTES, examplemodel);
+    }
 
     // The fast commands stand next to `wc -l` so that each ratio to it
     // compares runs made moments apart.
@@ -373,7 +488,7 @@ int main(int argc, char** argv) {
     };
     if (progs.sse2tool.empty())
         std::erase_if(jobs, [](const job& j) { return j.prog == program::sse2tool; });
-    const std::vector<ratio> ratios = {
+    std::vector<ratio> ratios = {
         {"aimtrim / wc -l", "aimtrim", "wc -l of both files", wctarget(), true},
         {"aimtrim_sse2 / wc -l", "aimtrim_sse2", "wc -l of both files", 1.25, true},
         {"aimtrim, 100 refs / wc -l", "aimtrim, 100 refs", "wc -l of both files", 1.5, true},
@@ -385,6 +500,14 @@ int main(int argc, char** argv) {
         {"worst case: aimtrim / fgets+sscanf reader", "worst case: aimtrim",
          "worst case: fgets+sscanf reader", 1.25, true},
     };
+    for (std::size_t k = 0; k < ODD_KINDS.size(); ++k) {
+        const std::string name = ODD_KINDS[k].name;
+        jobs.push_back({name + ": aimtrim", program::tool, &odd[k], {}});
+        jobs.push_back({name + ": fgets+sscanf reader", program::baseline, &odd[k], {}});
+        ratios.push_back({name + ": aimtrim / fgets+sscanf reader", name + ": aimtrim",
+                          name + ": fgets+sscanf reader", 1, true});
+    }
+    checkoddoutput(progs, example, odd, dir);
 
     describemachine(!progs.sse2tool.empty());
     std::printf(
@@ -392,8 +515,10 @@ int main(int argc, char** argv) {
         "  %.4f %% of the lines begin with the first two digits of one\n",
         prefixshare(spread.model, spread.scans));
     std::fflush(stdout);
-    for (int round = 0; round < rounds; ++round)
+    for (int round = 0; round < rounds; ++round) {
         for (job& j : jobs) j.samples.push_back(run(commandline(progs, j)));
+        printround(jobs, ratios, round, rounds);
+    }
 
     printtimes(jobs, rounds);
     printratios(jobs, ratios);
