@@ -13,28 +13,31 @@ namespace aimtrim {
 
 namespace {
 
+/// Sets values in the two columns given, firsts and seconds, of every
+/// reference entry with the line's scan number; the scan over the entries
+/// goes on past the first match, as a scan may be named more than once.
+void fillreferences(const reftable& refs, int scan, pointpair values, float* firsts,
+                    float* seconds) {
+    for (int i = 0; i < refs.nref; ++i) {
+        if (refs.refscan[i] == scan) {
+            firsts[i] = values.first;
+            seconds[i] = values.second;
+        }
+    }
+}
+
 /// Fills the slots a used model line matches: the target and every
 /// reference entry with its number.
 void matchmodelline(runstate& state, int scan, pointpair model) {
     if (scan == state.target) state.targetmodel = model;
     reftable& refs = state.reftable;
-    for (int i = 0; i < refs.nref; ++i) {
-        if (refs.refscan[i] == scan) {
-            refs.refmodelfirst[i] = model.first;
-            refs.refmodelsecond[i] = model.second;
-        }
-    }
+    fillreferences(refs, scan, model, refs.refmodelfirst, refs.refmodelsecond);
 }
 
 /// Fills every reference entry a used calibration line matches.
 void matchcalline(runstate& state, int scan, pointpair cal) {
     reftable& refs = state.reftable;
-    for (int i = 0; i < refs.nref; ++i) {
-        if (refs.refscan[i] == scan) {
-            refs.refcalfirst[i] = cal.first;
-            refs.refcalsecond[i] = cal.second;
-        }
-    }
+    fillreferences(refs, scan, cal, refs.refcalfirst, refs.refcalsecond);
 }
 
 /// What differs between the two files.
