@@ -1,7 +1,7 @@
 // aimtrim: suggested pointing for a target scan from the residuals of
 // reference scans. This header holds the run's state, the constants that
 // every phase shares and the two routines through which every fatal
-// condition ends the run (defined in driver.cpp); each phase lives in its
+// condition ends the run (defined in aimtrim.cpp); each phase lives in its
 // own module and includes no other phase's header.
 #ifndef AIMTRIM_AIMTRIM_H
 #define AIMTRIM_AIMTRIM_H

@@ -1,8 +1,6 @@
 #include "driver.h"
 
 #include <csignal>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "analysis.h"
@@ -29,17 +27,6 @@ numberscan scanargument(const char* arg) {
 }
 
 }  // namespace
-
-void printabort(const char* message) {
-    std::fprintf(stderr, "ERROR:  %s\n", message);
-    std::exit(1);
-}
-
-void usage() {
-    std::fputs("Usage:  aimtrim modelfile pointreffile target_scan_# ref_scan_# {ref_scan_# ...}\n",
-               stderr);
-    std::exit(1);
-}
 
 // The phases run in a fixed order, each finished before the next: the
 // arguments are checked before any file is opened, and the model file is
