@@ -19,11 +19,9 @@
 
 #include "aimtrim.h"
 #include "analysis.h"
-#include "driver.h"
 #include "fuzzcheck.h"
 #include "plainreader.h"
 #include "readcheck.h"
-#include "readers.h"
 #include "report.h"
 
 using aimtrimfuzz::check;
@@ -88,21 +86,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (refs.size() > MAX_REFS) refs.resize(MAX_REFS);
     static const aimtrimfuzz::memfile file("records");
     file.set(content.data(), content.size());
-    std::vector<std::string> args = {"aimtrim", file.path(), file.path(), std::to_string(target)};
-    args.reserve(args.size() + refs.size());
-    for (const int ref : refs) args.push_back(std::to_string(ref));
-    std::vector<const char*> argv;
-    argv.reserve(args.size() + 1);
-    for (const std::string& arg : args) argv.push_back(arg.c_str());
-    argv.push_back(nullptr);
-
     aimtrim::runstate state{};
-    aimtrim::parseargs(static_cast<int>(args.size()), argv.data(), state);
-    aimtrim::readmodelfile(file.path().c_str(), state);
-    aimtrim::readcalfile(file.path().c_str(), state);
-
     const std::string mismatch =
-        aimtrimplain::slotmismatch(state, aimtrimplain::expectedslots(content, target, refs));
+        aimtrimplain::readersmismatch(file.path(), content, target, refs, state);
     check(mismatch.empty(), mismatch);
     std::vector<int> scans = refs;
     scans.push_back(target);

@@ -313,10 +313,14 @@ TEST(BadInput, RunsOfLinesWithoutAFieldTakeLinearTime) {
         run.reserve(RUN_BYTES + line.size());
         while (run.size() < RUN_BYTES) run += line;
         const tempdir dir;
-        const std::string model = dir.write("model", run + TARGET_LINE + run + MODEL_REFS);
-        const std::string cal = dir.write("cal", run + CAL + run);
+        // Runs before and between the records of both files.
+        std::string model = run;
+        model.append(TARGET_LINE).append(run).append(MODEL_REFS);
+        std::string cal = run;
+        cal.append(CAL).append(run);
         const toolresult r =
-            aimtrimtest::runtool(worked(model, cal), aimtrimtest::stdoutmode::ownfile, "/dev/null",
+            aimtrimtest::runtool(worked(dir.write("model", model), dir.write("cal", cal)),
+                                 aimtrimtest::stdoutmode::ownfile, "/dev/null",
                                  {.cpuseconds = CPU_SECONDS});
         EXPECT_EQ(r.err, WORKED_ERR);
         EXPECT_EQ(r.out, WORKED_OUT);

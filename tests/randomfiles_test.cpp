@@ -22,10 +22,8 @@
 #include <vector>
 
 #include "aimtrim.h"
-#include "driver.h"
 #include "plainreader.h"
 #include "readcheck.h"
-#include "readers.h"
 
 namespace {
 
@@ -254,19 +252,9 @@ TEST(RandomFiles, ReadersFillWhatAPlainReaderFinds) {
         // its own reference.
         std::vector<int> refscans(file.scans.begin() + 1, file.scans.end());
         if (refscans.empty()) refscans.push_back(file.scans.front());
-        std::vector<std::string> args = {"aimtrim", scratch.path(), scratch.path(),
-                                         std::to_string(file.scans.front())};
-        for (const int ref : refscans) args.push_back(std::to_string(ref));
-        std::vector<const char*> argv;
-        for (const std::string& arg : args) argv.push_back(arg.c_str());
         static aimtrim::runstate state;  // static: too large for a small test stack
-        state = {};
-        aimtrim::parseargs(static_cast<int>(argv.size()), argv.data(), state);
-        aimtrim::readmodelfile(scratch.path(), state);
-        aimtrim::readcalfile(scratch.path(), state);
-
-        EXPECT_EQ(aimtrimplain::slotmismatch(
-                      state, aimtrimplain::expectedslots(file.content, state.target, refscans)),
+        EXPECT_EQ(aimtrimplain::readersmismatch(scratch.path(), file.content, file.scans.front(),
+                                                refscans, state),
                   "");
     }
 }

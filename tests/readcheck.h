@@ -1,8 +1,9 @@
-// The line reader held against the plain reader: the same file read over
+// The tool's reading held against the plain reader: the same file read over
 // blocks of the given sizes with every line search this machine runs must
-// hand out exactly the records the plain reader finds, in file order. The
-// unit tests and the fuzz targets share it; it reports the first difference
-// as text, for a test's assertion or a fuzz target's check.
+// hand out exactly the records the plain reader finds, in file order, and
+// the tool's own readers must fill exactly the slots the plain reader finds.
+// The unit tests and the fuzz targets share it; it reports the first
+// difference as text, for a test's assertion or a fuzz target's check.
 #ifndef AIMTRIM_TESTS_READCHECK_H
 #define AIMTRIM_TESTS_READCHECK_H
 
@@ -14,9 +15,12 @@
 #include <string>
 #include <vector>
 
+#include "aimtrim.h"
+#include "driver.h"
 #include "linereader.h"
 #include "linesearch.h"
 #include "plainreader.h"
+#include "readers.h"
 #include "wantedscans.h"
 
 namespace aimtrimplain {
@@ -76,6 +80,28 @@ inline std::string smallblockmismatch(int fd, std::string_view content,
         }
     }
     return "";
+}
+
+/// Fills state as the tool does for a run on path as both files, with
+/// target and refs (each in 0..MAX_SCAN_NUMBER, one to MAX_REF_SCANS refs):
+/// the command line through parseargs, then both readers. Returns where the
+/// slots differ from those the plain reader finds in content, which path
+/// holds, or "".
+inline std::string readersmismatch(const std::string& path, std::string_view content, int target,
+                                   const std::vector<int>& refs, aimtrim::runstate& state) {
+    std::vector<std::string> args = {"aimtrim", path, path, std::to_string(target)};
+    args.reserve(args.size() + refs.size());
+    for (const int ref : refs) args.push_back(std::to_string(ref));
+    std::vector<const char*> argv;
+    argv.reserve(args.size() + 1);
+    for (const std::string& arg : args) argv.push_back(arg.c_str());
+    argv.push_back(nullptr);
+
+    state = {};
+    aimtrim::parseargs(static_cast<int>(args.size()), argv.data(), state);
+    aimtrim::readmodelfile(path.c_str(), state);
+    aimtrim::readcalfile(path.c_str(), state);
+    return slotmismatch(state, expectedslots(content, target, refs));
 }
 
 }  // namespace aimtrimplain
