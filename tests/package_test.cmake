@@ -47,7 +47,7 @@ check_installed_tree(${WORK_DIR}/root/usr ${SOURCE_DIR} ${VERSION})
 # Every line of hardening-check says yes, but stack clash protection: the
 # check looks for the probes that -fstack-clash-protection puts into frames
 # of a page or more, the tool has no such frame, and so it says "unknown".
-# A build that is not hardened, such as a sanitizer build, is not checked.
+# A build that is not hardened, a Debug build, is not checked.
 if(HARDENING_CHECK AND HARDENED)
   run_or_fail(verdict ${HARDENING_CHECK} ${WORK_DIR}/root/usr/bin/aimtrim)
   string(REGEX REPLACE "^[^\n]*\n" "" lines "${verdict}")
