@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <regex>
 #include <set>
@@ -185,26 +186,42 @@ TEST_F(ManualPage, ExampleRunIsWhatTheToolPrints) {
 }
 
 TEST_F(ManualPage, LoopExampleCollectsWhatTheToolPrints) {
+    // The loop writes each run's report to a file named after its target,
+    // and grep then reads those files: the page shows the result lines, then
+    // the warnings.
     const std::vector<std::string> shown = blocks("EXAMPLES");
-    const std::regex loop(
-        R"(^for target in ([0-9 ]+); do\n +(aimtrim [^\\\n]*)\\\n +([^\n]*) 2>/dev/null\n)");
+    const std::regex loop(R"re(^for target in ([0-9 ]+); do\n +(aimtrim [^\\\n]*)\\\n +([^\n]*) )re"
+                          R"re(2>"([^"$\n]*)\$target([^"\n]*)"\n)re"
+                          R"re(done >[^\n]+\ngrep WARNING ([^*\n]*)\*([^\n]*)\n$)re");
     std::smatch parts;
     const auto found = std::ranges::find_if(shown, [&](const std::string& b) {
         return std::regex_search(b, parts, loop);
     });
     ASSERT_NE(found, shown.end()) << "no loop over targets in EXAMPLES";
-    ASSERT_NE(found + 1, shown.end()) << "the loop's results are not shown";
+    ASSERT_GE(shown.end() - found, 3) << "the loop's results and warnings are not shown";
+    EXPECT_EQ(parts[6].str() + "*" + parts[7].str(), parts[4].str() + "*" + parts[5].str())
+        << "grep reads other files than the reports";
 
     const std::string command = parts[2].str() + parts[3].str();
     std::istringstream targets(parts[1].str());
     std::string collected;
+    std::map<std::string, std::string> reports;  // by file name, as the shell lists them
     for (std::string target; targets >> target;) {
         const auto r =
             runtool(toolargs(std::regex_replace(command, std::regex(R"("\$target")"), target)));
         EXPECT_EQ(r.status, 0) << target;
         collected += r.out;
+        reports[parts[4].str() + target + parts[5].str()] = r.err;
     }
     EXPECT_EQ(*(found + 1), collected);
+
+    std::string warnings;
+    for (const auto& [name, report] : reports) {
+        std::istringstream lines(report);
+        for (std::string line; std::getline(lines, line);)
+            if (line.find("WARNING") != std::string::npos) warnings += name + ":" + line + "\n";
+    }
+    EXPECT_EQ(*(found + 2), warnings);
 }
 
 TEST_F(ManualPage, VersionIsTheBuilds) {
