@@ -231,7 +231,8 @@ TEST_F(ManualPage, LoopExampleCollectsWhatTheToolPrints) {
         return std::regex_search(b, parts, loop);
     });
     ASSERT_NE(found, shown.end()) << "no loop over targets in EXAMPLES";
-    ASSERT_GE(shown.end() - found, 3) << "the loop's results and warnings are not shown";
+    const auto loopat = static_cast<std::size_t>(found - shown.begin());
+    ASSERT_LT(loopat + 2, shown.size()) << "the loop's results and warnings are not shown";
     EXPECT_EQ(parts[6].str() + "*" + parts[7].str(), parts[4].str() + "*" + parts[5].str())
         << "grep reads other files than the reports";
 
@@ -246,15 +247,16 @@ TEST_F(ManualPage, LoopExampleCollectsWhatTheToolPrints) {
         collected += r.out;
         reports[parts[4].str() + target + parts[5].str()] = r.err;
     }
-    EXPECT_EQ(*(found + 1), collected);
+    EXPECT_EQ(shown[loopat + 1], collected);
 
     std::string warnings;
     for (const auto& [name, report] : reports) {
         std::istringstream lines(report);
         for (std::string line; std::getline(lines, line);)
-            if (line.find("WARNING") != std::string::npos) warnings += name + ":" + line + "\n";
+            if (line.find("WARNING") != std::string::npos)
+                warnings.append(name).append(":").append(line).append("\n");
     }
-    EXPECT_EQ(*(found + 2), warnings);
+    EXPECT_EQ(shown[loopat + 2], warnings);
 }
 
 TEST_F(ManualPage, VersionIsTheBuilds) {
