@@ -1,7 +1,8 @@
 // The manual page against the tool it documents: its DIAGNOSTICS are exactly
 // the messages the sources write, its examples are what the built tool
 // prints, and its version is the build's. The page is read as groff prints
-// it on a terminal, so what is compared is what a reader sees.
+// it on a terminal, so what is compared is what a reader sees. The README's
+// tables of messages are checked against the sources too.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -10,6 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <regex>
 #include <set>
@@ -104,7 +106,8 @@ protected:
     }
 };
 
-TEST_F(ManualPage, DiagnosticsAreExactlyTheMessagesOfTheSources) {
+/// The messages src/ writes, as the page and the README show them.
+std::set<std::string> writtenmessages() {
     // Every string literal of src/, escapes as written (a comment or character
     // literal gives an empty string). Tokens are taken leftmost first, so
     // quotes in a comment and comment markers in a literal are only text.
@@ -118,15 +121,15 @@ TEST_F(ManualPage, DiagnosticsAreExactlyTheMessagesOfTheSources) {
                         std::sregex_token_iterator(code.begin(), code.end(), TOKEN, 1),
                         std::sregex_token_iterator());
     }
-    // The error messages only mean what the page says if printabort prints
-    // them after this prefix.
+    // The error messages only mean what the documents say if printabort
+    // prints them after this prefix.
     EXPECT_NE(std::ranges::find(literals, std::string(R"(ERROR:  %s\n)")), literals.end())
         << "no format ERROR:  %s\\n in src/";
 
-    // The messages as the page shows them. The usage line and the warnings
-    // are written whole, less their closing \n, a warning's scan number shown
-    // as N. An error message is a plain sentence, a literal with a blank and
-    // no conversion (the report's formats have conversions).
+    // The usage line and the warnings are written whole, less their closing
+    // \n, a warning's scan number shown as N. An error message is a plain
+    // sentence, a literal with a blank and no conversion (the report's
+    // formats have conversions).
     std::set<std::string> written;
     for (const std::string& l : literals) {
         if (l.starts_with("Usage:  ") || l.starts_with("WARNING:  "))
@@ -134,7 +137,29 @@ TEST_F(ManualPage, DiagnosticsAreExactlyTheMessagesOfTheSources) {
         else if (l.find(' ') != std::string::npos && l.find('%') == std::string::npos)
             written.insert("ERROR:  " + l);
     }
+    return written;
+}
 
+/// Checks that a document, where, lists exactly the messages of the sources.
+void expectthemessagesofthesources(const std::set<std::string>& documented,
+                                   const std::string& where) {
+    const std::set<std::string> written = writtenmessages();
+    std::vector<std::string> documentonly;
+    std::vector<std::string> sourceonly;
+    std::ranges::set_difference(documented, written, std::back_inserter(documentonly));
+    std::ranges::set_difference(written, documented, std::back_inserter(sourceonly));
+    EXPECT_EQ(documentonly, std::vector<std::string>{})
+        << "in " << where << ", not written by src/";
+    EXPECT_EQ(sourceonly, std::vector<std::string>{}) << "written by src/, not in " << where;
+
+    // Each kind was found at all, in the document and so in the sources: the
+    // comparison is not of two empty sets, and each kind is told apart.
+    for (const std::string kind : {"Usage:  ", "ERROR:  ", "WARNING:  "})
+        EXPECT_TRUE(std::ranges::any_of(documented, [&](auto& m) { return m.starts_with(kind); }))
+            << kind << " in " << where;
+}
+
+TEST_F(ManualPage, DiagnosticsAreExactlyTheMessagesOfTheSources) {
     // The DIAGNOSTICS tags: lines at the body indent whose next line, the
     // tag's description, is indented deeper.
     const std::vector<std::string> lines = section("DIAGNOSTICS");
@@ -145,18 +170,27 @@ TEST_F(ManualPage, DiagnosticsAreExactlyTheMessagesOfTheSources) {
                 << "documented twice: " << lines[i];
         }
     }
-    std::vector<std::string> pageonly;
-    std::vector<std::string> sourceonly;
-    std::ranges::set_difference(documented, written, std::back_inserter(pageonly));
-    std::ranges::set_difference(written, documented, std::back_inserter(sourceonly));
-    EXPECT_EQ(pageonly, std::vector<std::string>{}) << "in DIAGNOSTICS, not written by src/";
-    EXPECT_EQ(sourceonly, std::vector<std::string>{}) << "written by src/, not in DIAGNOSTICS";
+    expectthemessagesofthesources(documented, "DIAGNOSTICS");
+}
 
-    // Each kind was found at all, in the page and so in the sources: the
-    // comparison is not of two empty sets, and each kind is told apart.
-    for (const std::string kind : {"Usage:  ", "ERROR:  ", "WARNING:  "})
-        EXPECT_TRUE(std::ranges::any_of(documented, [&](auto& m) { return m.starts_with(kind); }))
-            << kind;
+// The README's tables of messages, read as Markdown: the rows of each table
+// headed "| Message |", whose first cell is the message in backquotes. The
+// README needs no groff, so this runs without it.
+TEST(Readme, MessageTablesAreExactlyTheMessagesOfTheSources) {
+    std::istringstream readme(readfile(SOURCE_DIR + "/README.md"));
+    static const std::regex ROW(R"(^\| `([^`]+)` \|)");
+    std::set<std::string> listed;
+    bool intable = false;
+    for (std::string line; std::getline(readme, line);) {
+        if (!line.starts_with("|")) {
+            intable = false;
+        } else if (line.starts_with("| Message |")) {
+            intable = true;
+        } else if (std::smatch cell; intable && std::regex_search(line, cell, ROW)) {
+            EXPECT_TRUE(listed.insert(cell[1]).second) << "listed twice: " << line;
+        }
+    }
+    expectthemessagesofthesources(listed, "README.md");
 }
 
 /// The arguments of a command shown in the page: its words after the first.
@@ -185,26 +219,44 @@ TEST_F(ManualPage, ExampleRunIsWhatTheToolPrints) {
 }
 
 TEST_F(ManualPage, LoopExampleCollectsWhatTheToolPrints) {
+    // The loop writes each run's report to a file named after its target,
+    // and grep then reads those files: the page shows the result lines, then
+    // the warnings.
     const std::vector<std::string> shown = blocks("EXAMPLES");
-    const std::regex loop(
-        R"(^for target in ([0-9 ]+); do\n +(aimtrim [^\\\n]*)\\\n +([^\n]*) 2>/dev/null\n)");
+    const std::regex loop(R"re(^for target in ([0-9 ]+); do\n +(aimtrim [^\\\n]*)\\\n +([^\n]*) )re"
+                          R"re(2>"([^"$\n]*)\$target([^"\n]*)"\n)re"
+                          R"re(done >[^\n]+\ngrep WARNING ([^*\n]*)\*([^\n]*)\n$)re");
     std::smatch parts;
     const auto found = std::ranges::find_if(shown, [&](const std::string& b) {
         return std::regex_search(b, parts, loop);
     });
     ASSERT_NE(found, shown.end()) << "no loop over targets in EXAMPLES";
-    ASSERT_NE(found + 1, shown.end()) << "the loop's results are not shown";
+    const auto loopat = static_cast<std::size_t>(found - shown.begin());
+    ASSERT_LT(loopat + 2, shown.size()) << "the loop's results and warnings are not shown";
+    EXPECT_EQ(parts[6].str() + "*" + parts[7].str(), parts[4].str() + "*" + parts[5].str())
+        << "grep reads other files than the reports";
 
     const std::string command = parts[2].str() + parts[3].str();
     std::istringstream targets(parts[1].str());
     std::string collected;
+    std::map<std::string, std::string> reports;  // by file name, as the shell lists them
     for (std::string target; targets >> target;) {
         const auto r =
             runtool(toolargs(std::regex_replace(command, std::regex(R"("\$target")"), target)));
         EXPECT_EQ(r.status, 0) << target;
         collected += r.out;
+        reports[parts[4].str() + target + parts[5].str()] = r.err;
     }
-    EXPECT_EQ(*(found + 1), collected);
+    EXPECT_EQ(shown[loopat + 1], collected);
+
+    std::string warnings;
+    for (const auto& [name, report] : reports) {
+        std::istringstream lines(report);
+        for (std::string line; std::getline(lines, line);)
+            if (line.find("WARNING") != std::string::npos)
+                warnings.append(name).append(":").append(line).append("\n");
+    }
+    EXPECT_EQ(shown[loopat + 2], warnings);
 }
 
 TEST_F(ManualPage, VersionIsTheBuilds) {

@@ -35,10 +35,15 @@ expect_field(Description "^[^\n]+\n( [^\n]+\n)+$")
 
 # No error and no warning from lintian. The maintainer is whoever builds
 # the package: the default names no one, at localhost, which lintian
-# rightly rejects, and the form of the field is checked above.
+# rightly rejects, and the form of the field is checked above. lintian
+# leaves files of its own in its temporary directory (mldbm-elf-*), so it
+# gets one in the work directory, removed when it is done.
 if(LINTIAN)
-  run_or_fail(ignored ${LINTIAN} --fail-on error,warning --suppress-tags bogus-mail-host
-              ${package})
+  set(lintian_tmp ${WORK_DIR}/lintian-tmp)
+  file(MAKE_DIRECTORY ${lintian_tmp})
+  run_or_fail(ignored ${CMAKE_COMMAND} -E env TMPDIR=${lintian_tmp} ${LINTIAN} --fail-on
+              error,warning --suppress-tags bogus-mail-host ${package})
+  file(REMOVE_RECURSE ${lintian_tmp})
 endif()
 
 run_or_fail(ignored ${DPKG_DEB} --extract ${package} ${WORK_DIR}/root)
@@ -47,7 +52,7 @@ check_installed_tree(${WORK_DIR}/root/usr ${SOURCE_DIR} ${VERSION})
 # Every line of hardening-check says yes, but stack clash protection: the
 # check looks for the probes that -fstack-clash-protection puts into frames
 # of a page or more, the tool has no such frame, and so it says "unknown".
-# A build that is not hardened, such as a sanitizer build, is not checked.
+# A build that is not hardened, a Debug build, is not checked.
 if(HARDENING_CHECK AND HARDENED)
   run_or_fail(verdict ${HARDENING_CHECK} ${WORK_DIR}/root/usr/bin/aimtrim)
   string(REGEX REPLACE "^[^\n]*\n" "" lines "${verdict}")
