@@ -15,9 +15,11 @@
 namespace aimtrim {
 
 /// Size of the block each file is read in. Lines may be any length; a line
-/// longer than this is held whole only if its scan number is wanted.
-/// Side by side on the benchmark's files (Intel Xeon with AVX2), 256 KiB
-/// blocks took 0.91 to 0.97 times the wall time of these 1 MiB ones.
+/// longer than this is held whole only if its scan number is wanted. The
+/// block is fixed, so that the tool's memory stays the same whatever the
+/// size of its files, and large enough that a read call's fixed cost is
+/// small beside the copy of its bytes. CONTRIBUTING.md's performance
+/// section gives what other sizes measured.
 inline constexpr std::size_t READ_BLOCK_SIZE = std::size_t{1} << 20;
 
 /// Reads lines from a file descriptor through a caller's block. A line is

@@ -1,10 +1,10 @@
 // The x86-64 versions of the line search. They take the newlines of 64
 // bytes at once as a bit mask and visit each line start by counting
 // trailing zeros, instead of a memchr call per line: most lines are a few
-// dozen bytes, too short for a memchr call to pay its way. Side by side on
-// the benchmark's files (Intel Xeon with AVX2), the SSE2 version took 1.07
-// times the wall time of the AVX2 one for a run of six nearby scans, and
-// 1.03 times with 100 references spread over the scan range.
+// dozen bytes, too short for a memchr call to pay its way. The SSE2
+// version serves every x86-64; the AVX2 one, taken where the processor has
+// it, makes the mask with half the compares. CONTRIBUTING.md's performance
+// section gives what each measured against the other and against memchr.
 #include <immintrin.h>
 
 #include <bit>

@@ -108,7 +108,7 @@ inline const char* scannumber(numberscan& scan, const char* p, const char* end) 
 /// digits and no blank or sign: the field is judged with one 8-byte load and
 /// a few multiplications instead of a loop over its characters. It runs for
 /// each line that the two-byte filter passes, which with references spread
-/// over the scan range is nearly every line of a file; the README's
+/// over the scan range is nearly every line of a file; CONTRIBUTING.md's
 /// performance section gives what it saves there. p must have eight
 /// readable bytes. Returns false, leaving the scan untouched, for any other
 /// field; scannumber then decides.
@@ -155,10 +155,10 @@ inline bool isdecided(const numberscan& scan) {
 /// where the field is short and eight bytes are readable, else in full, and
 /// then undecided if the field runs up to end. Each path judges its own
 /// scan, so the judgement on the short path sees a scan known to be
-/// complete. Measured in the line search with 100 references spread over
-/// the scan range, on 3-million-line files, one plain scan judged after
-/// both paths ran 11 % more instructions (callgrind) and took 11 % more
-/// wall time (GCC 12, Intel Xeon with AVX2).
+/// complete. The judgement is a parameter, not left to the caller, for the
+/// line search: with references spread over the scan range it judges
+/// nearly every line, and there one scan judged after either path ran
+/// measurably slower (CONTRIBUTING.md's performance section).
 template <fieldkind kind, class judgement>
 inline auto judgefield(const char* p, const char* end, const char* readable, judgement judge) {
     numberscan scan;
