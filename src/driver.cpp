@@ -44,9 +44,12 @@ void usage() {
 // arguments are checked before any file is opened, and the model file is
 // read and closed before the calibration reference file is opened.
 int runphases(int argc, const char* const* argv) {
-    // A closed pipe on standard output then shows as a failed write, which
-    // the report turns into an error message and exit status 1.
+    // A closed pipe, or a file at its size limit (ulimit -f), then shows as
+    // a failed write rather than killing the tool: on standard output the
+    // report turns it into an error message and exit status 1, and on
+    // standard error the report alone is lost.
     std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
 
     runstate state{};
     parseargs(argc, argv, state);

@@ -21,6 +21,7 @@ using aimtrimtest::MODEL;
 using aimtrimtest::MODEL_REFS;
 using aimtrimtest::report;
 using aimtrimtest::runcase;
+using aimtrimtest::runsetup;
 using aimtrimtest::runtool;
 using aimtrimtest::stderrmode;
 using aimtrimtest::stdoutmode;
@@ -400,6 +401,46 @@ TEST_F(EndToEndStreams, FailedResultWriteIsAnError) {
         const toolresult r = runtool(worked(), mode);
         EXPECT_EQ(r.err, WORKED_ERR + error("Couldn't write result line"));
         EXPECT_EQ(r.status, 1);
+    }
+}
+
+// At a file-size limit (ulimit -f) a write takes what fits and the next one
+// fails, with EFBIG and the signal SIGXFSZ, which the tool ignores: on
+// standard output that is a failed write of the result line, on standard
+// error a lost report. Each file, opened for appending, has room for all
+// the tool writes to it, for a byte less, or for nothing.
+TEST_F(EndToEndStreams, FileSizeLimit) {
+    constexpr std::size_t LIMIT = 1024;
+    const auto room = [](std::size_t bytes, char fill) { return std::string(LIMIT - bytes, fill); };
+    const std::string WRITE_FAILED = WORKED_ERR + error("Couldn't write result line");
+    const std::size_t out = WORKED_OUT.size();
+    const std::size_t err = WORKED_ERR.size();
+    const struct {
+        const char* label;
+        std::string outprefix, errprefix, out, err;
+        int status;
+    } cases[] = {
+        {"standard output, room for the line", room(out, 'o'), "", room(out, 'o') + WORKED_OUT,
+         WORKED_ERR, 0},
+        {"standard output, a byte short", room(out - 1, 'o'), "",
+         room(out - 1, 'o') + WORKED_OUT.substr(0, out - 1), WRITE_FAILED, 1},
+        {"standard output, no room", room(0, 'o'), "", room(0, 'o'), WRITE_FAILED, 1},
+        {"standard error, room for the report", "", room(err, 'e'), WORKED_OUT,
+         room(err, 'e') + WORKED_ERR, 0},
+        {"standard error, a byte short", "", room(err - 1, 'e'), WORKED_OUT,
+         room(err - 1, 'e') + WORKED_ERR.substr(0, err - 1), 0},
+        {"standard error, no room", "", room(0, 'e'), WORKED_OUT, room(0, 'e'), 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        runsetup setup;
+        setup.outprefix = c.outprefix;
+        setup.errprefix = c.errprefix;
+        setup.limits.filebytes = LIMIT;
+        const toolresult r = runtool(worked(), setup);
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(r.status, c.status);
     }
 }
 

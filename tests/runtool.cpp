@@ -79,24 +79,34 @@ void openonto(const char* path, int flags, int target) {
 
 bool emulated() { return !emulatorcommand().empty(); }
 
-toolresult runtool(const std::vector<std::string>& args, stdoutmode mode,
-                   const std::string& stdinpath, const childlimits& limits, stderrmode errmode) {
-    const tempdir capture;
-    const std::string outpath = capture.path("out");
-    const std::string errpath = capture.path("err");
+namespace {
 
-    std::vector<std::string> copies = emulatorcommand();
-    copies.emplace_back(AIMTRIM_BINARY);
-    copies.insert(copies.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    argv.reserve(copies.size() + 1);
-    for (std::string& a : copies) argv.push_back(a.data());
-    argv.push_back(nullptr);
+/// Pointers to strings, ended by a null pointer, as execv takes them.
+std::vector<char*> pointers(std::vector<std::string>& strings) {
+    std::vector<char*> out;
+    out.reserve(strings.size() + 1);
+    for (std::string& s : strings) out.push_back(s.data());
+    out.push_back(nullptr);
+    return out;
+}
+
+/// Starts the tool with its standard output and standard error as setup
+/// says, captured in the files "out" and "err" of capture; standard output
+/// goes to outfd instead if that is not -1.
+pid_t starttool(const std::vector<std::string>& args, const runsetup& setup, const tempdir& capture,
+                int outfd) {
+    const std::string outpath = capture.write("out", setup.outprefix);
+    const std::string errpath = capture.write("err", setup.errprefix);
+
+    std::vector<std::string> command = emulatorcommand();
+    command.emplace_back(AIMTRIM_BINARY);
+    command.insert(command.end(), args.begin(), args.end());
+    const std::vector<char*> argv = pointers(command);
 
     // The read end is closed before the child starts, so its first write
     // to the pipe fails however quickly it comes.
     int pipeends[2] = {-1, -1};
-    if (mode == stdoutmode::brokenpipe) {
+    if (outfd < 0 && setup.out == stdoutmode::brokenpipe) {
         if (pipe(pipeends) != 0) throw std::runtime_error("pipe failed");
         close(pipeends[0]);
     }
@@ -104,59 +114,86 @@ toolresult runtool(const std::vector<std::string>& args, stdoutmode mode,
     const pid_t child = fork();
     if (child < 0) throw std::runtime_error("fork failed");
     if (child == 0) {
-        // Descriptors 0 to 2 are the test runner's until replaced here.
-        openonto(errpath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 2);
-        switch (mode) {
-            case stdoutmode::ownfile:
-                openonto(outpath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 1);
-                break;
-            case stdoutmode::sharedfile:
-                dup2(2, 1);
-                break;
-            case stdoutmode::devfull:
-                openonto("/dev/full", O_WRONLY, 1);
-                break;
-            case stdoutmode::closed:
-                close(1);
-                break;
-            case stdoutmode::brokenpipe: {
-                // An ignored or blocked SIGPIPE inherited from the test
-                // runner would hide what the tool does about it.
-                std::signal(SIGPIPE, SIG_DFL);
-                sigset_t pipeonly;
-                sigemptyset(&pipeonly);
-                sigaddset(&pipeonly, SIGPIPE);
-                sigprocmask(SIG_UNBLOCK, &pipeonly, nullptr);
-                dup2(pipeends[1], 1);
-                break;
+        // Descriptors 0 to 2 are the test runner's until replaced here. The
+        // captured files are opened for appending, after what they hold.
+        openonto(errpath.c_str(), O_WRONLY | O_APPEND, 2);
+        if (outfd >= 0) {
+            if (dup2(outfd, 1) < 0) _exit(127);
+        } else {
+            switch (setup.out) {
+                case stdoutmode::ownfile:
+                    openonto(outpath.c_str(), O_WRONLY | O_APPEND, 1);
+                    break;
+                case stdoutmode::sharedfile:
+                    dup2(2, 1);
+                    break;
+                case stdoutmode::devfull:
+                    openonto("/dev/full", O_WRONLY, 1);
+                    break;
+                case stdoutmode::closed:
+                    close(1);
+                    break;
+                case stdoutmode::brokenpipe: {
+                    // An ignored or blocked SIGPIPE inherited from the test
+                    // runner would hide what the tool does about it.
+                    std::signal(SIGPIPE, SIG_DFL);
+                    sigset_t pipeonly;
+                    sigemptyset(&pipeonly);
+                    sigaddset(&pipeonly, SIGPIPE);
+                    sigprocmask(SIG_UNBLOCK, &pipeonly, nullptr);
+                    dup2(pipeends[1], 1);
+                    break;
+                }
             }
         }
-        if (stdinpath.empty())
+        if (setup.stdinpath.empty())
             close(0);
         else
-            openonto(stdinpath.c_str(), O_RDONLY, 0);
-        if (errmode == stderrmode::devfull) openonto("/dev/full", O_WRONLY, 2);
-        if (errmode == stderrmode::closed) close(2);
+            openonto(setup.stdinpath.c_str(), O_RDONLY, 0);
+        if (setup.err == stderrmode::devfull) openonto("/dev/full", O_WRONLY, 2);
+        if (setup.err == stderrmode::closed) close(2);
         // Under a limit on open files, nothing else of the test runner's
         // reaches the tool, so that the limit counts only what the tool
         // opens itself. Elsewhere the runner's own descriptors stay open:
         // valgrind's log among them, which a tool run under it writes to.
-        if (limits.openfiles != 0) close_range(3, ~0U, 0);
-        setlimit(RLIMIT_STACK, limits.stackbytes);
-        setlimit(RLIMIT_AS, limits.addressspacebytes);
-        setlimit(RLIMIT_NOFILE, limits.openfiles);
+        if (setup.limits.openfiles != 0) close_range(3, ~0U, 0);
+        setlimit(RLIMIT_STACK, setup.limits.stackbytes);
+        setlimit(RLIMIT_AS, setup.limits.addressspacebytes);
+        setlimit(RLIMIT_NOFILE, setup.limits.openfiles);
+        setlimit(RLIMIT_FSIZE, setup.limits.filebytes);
         execv(argv[0], argv.data());
         _exit(127);
     }
     if (pipeends[1] >= 0) close(pipeends[1]);
+    return child;
+}
+
+/// Waits for the tool and gathers what it wrote to the captured files.
+toolresult finishtool(pid_t child, const tempdir& capture) {
     int wstatus = 0;
     if (waitpid(child, &wstatus, 0) != child) throw std::runtime_error("waitpid failed");
-
     toolresult result;
     result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
-    result.out = readfile(outpath);
-    result.err = readfile(errpath);
+    result.out = readfile(capture.path("out"));
+    result.err = readfile(capture.path("err"));
     return result;
+}
+
+}  // namespace
+
+toolresult runtool(const std::vector<std::string>& args, const runsetup& setup) {
+    const tempdir capture;
+    return finishtool(starttool(args, setup, capture, -1), capture);
+}
+
+toolresult runtool(const std::vector<std::string>& args, stdoutmode mode,
+                   const std::string& stdinpath, const childlimits& limits, stderrmode errmode) {
+    runsetup setup;
+    setup.out = mode;
+    setup.err = errmode;
+    setup.stdinpath = stdinpath;
+    setup.limits = limits;
+    return runtool(args, setup);
 }
 
 }  // namespace aimtrimtest

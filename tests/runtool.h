@@ -30,6 +30,7 @@ struct childlimits {
     unsigned long stackbytes = 0;         ///< RLIMIT_STACK
     unsigned long addressspacebytes = 0;  ///< RLIMIT_AS
     unsigned long openfiles = 0;  ///< RLIMIT_NOFILE; the child then has only descriptors 0 to 2
+    unsigned long filebytes = 0;  ///< RLIMIT_FSIZE: a write past it takes what fits, the next fails
 };
 
 /// The stdinpath that starts the tool with standard input closed.
@@ -41,7 +42,21 @@ struct toolresult {
     int status = -1;  ///< exit status, or -1 if the child did not exit normally
 };
 
+/// Everything about a run of the tool but its arguments.
+struct runsetup {
+    stdoutmode out = stdoutmode::ownfile;
+    stderrmode err = stderrmode::ownfile;
+    std::string stdinpath = "/dev/null";  ///< CLOSED_STDIN closes standard input
+    childlimits limits;
+    /// What the captured files of standard output and standard error hold
+    /// before the tool starts. The tool appends to them, and toolresult holds
+    /// them whole, these bytes first.
+    std::string outprefix;
+    std::string errprefix;
+};
+
 /// Runs the tool with these arguments (program name not included).
+toolresult runtool(const std::vector<std::string>& args, const runsetup& setup);
 toolresult runtool(const std::vector<std::string>& args, stdoutmode mode = stdoutmode::ownfile,
                    const std::string& stdinpath = "/dev/null", const childlimits& limits = {},
                    stderrmode errmode = stderrmode::ownfile);
