@@ -1,8 +1,18 @@
 // End-to-end tests: the built tool on small fixtures, checking standard
 // output, standard error and exit status to the byte.
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "aimtrim.h"     // MAX_REF_SCANS
@@ -402,6 +412,129 @@ TEST_F(EndToEndStreams, FailedResultWriteIsAnError) {
         EXPECT_EQ(r.err, WORKED_ERR + error("Couldn't write result line"));
         EXPECT_EQ(r.status, 1);
     }
+}
+
+/// The variables that preload writescript.cpp's write() into the tool and
+/// give it script.
+std::vector<std::string> writescript(const std::string& script) {
+    std::vector<std::string> environment = {"LD_PRELOAD=" AIMTRIM_WRITESCRIPT,
+                                            "AIMTRIM_TEST_WRITES=" + script};
+#ifdef AIMTRIM_SANITIZED
+    // AddressSanitizer stops a program whose libraries come before its own,
+    // as a preloaded one does, unless told that this is meant.
+    const char* options = std::getenv("ASAN_OPTIONS");
+    environment.push_back("ASAN_OPTIONS=" + std::string(options != nullptr ? options : "") +
+                          ":verify_asan_link_order=0");
+#endif
+    return environment;
+}
+
+// A write may take fewer bytes than it was given (at a file-size limit, or
+// on a pipe, socket or terminal when a signal comes), or none, failing with
+// EINTR, when a signal comes before it takes any: the tool goes on from
+// where the write stopped until the line is whole. Each word of a script
+// answers one write of the result line (see writescript.cpp); a failure
+// after a short write is still a failed write.
+TEST_F(EndToEndStreams, ShortAndInterruptedWritesAreContinued) {
+    const struct {
+        const char* script;
+        std::string out, err;
+        int status;
+    } cases[] = {
+        {"20", WORKED_OUT, WORKED_ERR, 0},
+        {"1 1 1 2 3 5 8", WORKED_OUT, WORKED_ERR, 0},
+        {"EINTR", WORKED_OUT, WORKED_ERR, 0},
+        {"EINTR 5 EINTR EINTR 7", WORKED_OUT, WORKED_ERR, 0},
+        {"5 EIO", WORKED_OUT.substr(0, 5), WORKED_ERR + error("Couldn't write result line"), 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        runsetup setup;
+        setup.environment = writescript(c.script);
+        const toolresult r = runtool(worked(), setup);
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(r.status, c.status);
+    }
+}
+
+/// A descriptor of the test's, closed at the end of its scope or at reset.
+class descriptor {
+public:
+    explicit descriptor(int fd) : fd_(fd) {}
+    ~descriptor() { reset(); }
+    descriptor(const descriptor&) = delete;
+    descriptor& operator=(const descriptor&) = delete;
+    int get() const { return fd_; }
+    void reset() {
+        if (fd_ >= 0) close(fd_);
+        fd_ = -1;
+    }
+
+private:
+    int fd_;
+};
+
+/// Polls until ready() holds, for a minute at most, so that a test cannot
+/// hang on it; whether it held.
+template <typename condition>
+bool waitfor(condition ready) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (!ready()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+/// The state of a process as /proc/PID/stat gives it, 'S' while it sleeps
+/// in a system call; the state follows the last ')', that of the name.
+char processstate(pid_t pid) {
+    const std::string stat = aimtrimtest::readfile("/proc/" + std::to_string(pid) + "/stat");
+    const std::size_t name = stat.rfind(')');
+    return name != std::string::npos && name + 2 < stat.size() ? stat[name + 2] : '?';
+}
+
+// On a socket with a send timeout, a write blocked for room fails with
+// EINTR when the process is stopped and continued, though no handler runs
+// (socket(7), signal(7)). Standard output is a socket filled to the brim:
+// once the report is out and the tool sleeps in its write, it is stopped
+// and continued, and then the socket is drained. The tool writes again and
+// the line arrives whole after the filler.
+TEST_F(EndToEndStreams, WriteInterruptedWhileBlockedIsRetried) {
+    int ends[2] = {-1, -1};
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
+    const descriptor reader(ends[0]);
+    descriptor tool(ends[1]);
+    const timeval timeout = {60, 0};
+    ASSERT_EQ(setsockopt(tool.get(), SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout), 0);
+    ASSERT_EQ(setsockopt(reader.get(), SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout), 0);
+    const std::string filler(4096, 'f');
+    std::size_t filled = 0;
+    for (const std::size_t size : {filler.size(), std::size_t{1}}) {
+        for (ssize_t n = 0; (n = send(tool.get(), filler.data(), size, MSG_DONTWAIT)) > 0;)
+            filled += static_cast<std::size_t>(n);
+    }
+
+    aimtrimtest::runningtool run(worked(), tool.get());
+    tool.reset();
+    ASSERT_TRUE(waitfor([&] { return run.err() == WORKED_ERR; })) << run.err();
+    ASSERT_TRUE(waitfor([&] { return processstate(run.pid()) == 'S'; }));
+    ASSERT_EQ(kill(run.pid(), SIGSTOP), 0);
+    int wstatus = 0;
+    ASSERT_EQ(waitpid(run.pid(), &wstatus, WUNTRACED), run.pid());
+    ASSERT_TRUE(WIFSTOPPED(wstatus));
+    ASSERT_EQ(kill(run.pid(), SIGCONT), 0);
+
+    std::string got;
+    std::string buffer(1 << 16, '\0');
+    for (ssize_t n = 0; (n = read(reader.get(), buffer.data(), buffer.size())) > 0;)
+        got.append(buffer, 0, static_cast<std::size_t>(n));
+    const toolresult r = run.finish();
+    EXPECT_EQ(got.find_first_not_of('f'), filled);
+    EXPECT_EQ(got.substr(std::min(filled, got.size())), WORKED_OUT);
+    EXPECT_EQ(r.err, WORKED_ERR);
+    EXPECT_EQ(r.status, 0);
 }
 
 // At a file-size limit (ulimit -f) a write takes what fits and the next one

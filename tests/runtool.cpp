@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -81,7 +82,32 @@ bool emulated() { return !emulatorcommand().empty(); }
 
 namespace {
 
-/// Pointers to strings, ended by a null pointer, as execv takes them.
+/// The name of a variable "NAME=value".
+std::string nameof(const std::string& variable) { return variable.substr(0, variable.find('=')); }
+
+/// The tool's environment: the test runner's, with the run's own variables
+/// in place of any of the same name.
+std::vector<std::string> toolenvironment(std::vector<std::string> variables) {
+    if (!variables.empty() && emulated()) {
+        // An emulator for another machine could not load a library of the
+        // tool's machine that LD_PRELOAD named, and would say so on standard
+        // error; qemu-user hands these to the program it runs alone.
+        std::string forguest = "QEMU_SET_ENV=" + variables.front();
+        for (std::size_t i = 1; i < variables.size(); ++i) forguest += "," + variables[i];
+        variables = {forguest};
+    }
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        const std::string inherited = *entry;
+        const auto samename = [&](const std::string& v) { return nameof(v) == nameof(inherited); };
+        if (std::none_of(variables.begin(), variables.end(), samename))
+            environment.push_back(inherited);
+    }
+    environment.insert(environment.end(), variables.begin(), variables.end());
+    return environment;
+}
+
+/// Pointers to strings, ended by a null pointer, as execve takes them.
 std::vector<char*> pointers(std::vector<std::string>& strings) {
     std::vector<char*> out;
     out.reserve(strings.size() + 1);
@@ -101,7 +127,9 @@ pid_t starttool(const std::vector<std::string>& args, const runsetup& setup, con
     std::vector<std::string> command = emulatorcommand();
     command.emplace_back(AIMTRIM_BINARY);
     command.insert(command.end(), args.begin(), args.end());
+    std::vector<std::string> environment = toolenvironment(setup.environment);
     const std::vector<char*> argv = pointers(command);
+    const std::vector<char*> envp = pointers(environment);
 
     // The read end is closed before the child starts, so its first write
     // to the pipe fails however quickly it comes.
@@ -161,7 +189,7 @@ pid_t starttool(const std::vector<std::string>& args, const runsetup& setup, con
         setlimit(RLIMIT_AS, setup.limits.addressspacebytes);
         setlimit(RLIMIT_NOFILE, setup.limits.openfiles);
         setlimit(RLIMIT_FSIZE, setup.limits.filebytes);
-        execv(argv[0], argv.data());
+        execve(argv[0], argv.data(), envp.data());
         _exit(127);
     }
     if (pipeends[1] >= 0) close(pipeends[1]);
@@ -194,6 +222,22 @@ toolresult runtool(const std::vector<std::string>& args, stdoutmode mode,
     setup.stdinpath = stdinpath;
     setup.limits = limits;
     return runtool(args, setup);
+}
+
+runningtool::runningtool(const std::vector<std::string>& args, int outfd)
+    : pid_(starttool(args, runsetup{}, capture_, outfd)) {}
+
+runningtool::~runningtool() {
+    if (pid_ > 0) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+    }
+}
+
+toolresult runningtool::finish() {
+    const pid_t child = pid_;
+    pid_ = -1;
+    return finishtool(child, capture_);
 }
 
 }  // namespace aimtrimtest

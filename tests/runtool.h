@@ -3,6 +3,8 @@
 #ifndef AIMTRIM_TESTS_RUNTOOL_H
 #define AIMTRIM_TESTS_RUNTOOL_H
 
+#include <sys/types.h>
+
 #include <string>
 #include <vector>
 
@@ -53,6 +55,10 @@ struct runsetup {
     /// them whole, these bytes first.
     std::string outprefix;
     std::string errprefix;
+    /// Variables, "NAME=value", set for the tool alone. Under an emulator
+    /// they go through QEMU_SET_ENV, so that they reach the program it runs
+    /// and not the emulator itself; no value may then hold a comma.
+    std::vector<std::string> environment;
 };
 
 /// Runs the tool with these arguments (program name not included).
@@ -86,6 +92,28 @@ private:
 };
 
 std::string readfile(const std::string& path);
+
+/// A run of the tool that a test drives while it runs: started at once,
+/// with standard output on a descriptor of the test's and standard error
+/// captured as runtool captures it.
+class runningtool {
+public:
+    runningtool(const std::vector<std::string>& args, int outfd);
+    /// A run still going is killed.
+    ~runningtool();
+    runningtool(const runningtool&) = delete;
+    runningtool& operator=(const runningtool&) = delete;
+
+    pid_t pid() const { return pid_; }
+    /// What the tool has written to standard error so far.
+    std::string err() const { return readfile(capture_.path("err")); }
+    /// Waits for the run to end; toolresult::out stays empty.
+    toolresult finish();
+
+private:
+    tempdir capture_;
+    pid_t pid_;
+};
 
 }  // namespace aimtrimtest
 
