@@ -76,6 +76,19 @@ std::vector<runcase> cases() {
     lastbad.push_back("-1");
     std::vector<std::string> earlybad = refargs(aimtrim::MAX_REF_SCANS + 5, "37");
     earlybad[50] = "abc";
+    // A full table: references 0 to 99, each with model values (0, 0) and
+    // calibration values (N, 0.5), and target 100 after them all. A match
+    // loop that went one entry past the table would meet there the first
+    // model value, 0.0, whose bits read as scan 0, and write past the end.
+    std::vector<std::string> fulltable = {"$M", "$C", "100"};
+    std::string fullmodel = M("100", "10.0", "-5.0");
+    std::string fullcal;
+    for (int i = 0; i < aimtrim::MAX_REF_SCANS; ++i) {
+        const std::string scan = std::to_string(i);
+        fulltable.push_back(scan);
+        fullmodel += M(scan, "0", "0");
+        fullcal += C(scan, scan, "0.5");
+    }
 
     // A line of more than 999 characters whose tail, from character 999 on,
     // reads as a record for the target.
@@ -153,6 +166,9 @@ std::vector<runcase> cases() {
          "40  10.0 -5.0  10.0 -5.0\n", 0},
         {"argument errors before files", "", "", {"$D/none", "$D/none", "40", "x"}, USAGE, "", 1},
         {"100 references", MODEL, CAL, manyrefs, HUNDRED_ERR, "40  11.0 -5.5  11.0 -5.5\n", 0},
+        {"100 references, every one usable", fullmodel, fullcal, fulltable,
+         report("(10.0, -5.0)", "(49.5, 0.5)", "(59.5, -4.5)", "(49.5, 0.5)", "(59.5, -4.5)"),
+         "100  59.5 -4.5  59.5 -4.5\n", 0},
         {"101 references", MODEL, CAL, toomany, error("Too many reference scans, at most 100"),
          "", 1},
         {"101st reference not a number", MODEL, CAL, toomanygarbage,
