@@ -104,6 +104,31 @@ std::vector<runcase> cases() {
     const std::string BIG25 = "250000007218949514365393469883371487232.0";
     const std::string BIG10 = "100000006944061726476491472742798852096.0";
 
+    // The widest result lines. Target 999998 has model values (-FLT_MAX,
+    // FLT_MAX), the second of either sign, and so has reference 1 before it;
+    // reference 999999 after it has calibration values of the same. Their
+    // residuals, (FLT_MAX, -FLT_MAX) and its negation, cancel in every median
+    // and mean, and the drift is twice them: every printed value has 39
+    // digits, and the line is 268 bytes with each value negative, 265 with
+    // the second ones positive.
+    const std::string FLT_MAX_TEXT = "3.4028235e38";                       // reads as FLT_MAX
+    const std::string MAX1 = "340282346638528859811704183484516925440.0";  // FLT_MAX, printed
+    const std::string MAX2 = "680564693277057719623408366969033850880.0";  // twice it
+    const auto widest = [&](const char* label, const std::string& sign) {
+        const std::string values = "(-" + MAX1 + ", " + sign + MAX1 + ")";
+        const std::string first = "-" + FLT_MAX_TEXT;
+        const std::string second = sign + FLT_MAX_TEXT;
+        return runcase{label,
+                       M("999998", first, second) + M("1", first, second) + M("999999", "0", "0"),
+                       C("1", "0", "0") + C("999999", first, second),
+                       {"$M", "$C", "999998", "1", "999999"},
+                       report(values, "(0.0, 0.0)", values, "(0.0, 0.0)", values) +
+                           drift("(-" + MAX2 + ", " + sign + MAX2 + ")"),
+                       "999998  -" + MAX1 + " " + sign + MAX1 + "  -" + MAX1 + " " + sign + MAX1 +
+                           "  -" + MAX2 + " " + sign + MAX2 + "\n",
+                       0};
+    };
+
     const std::string HUNDRED_ERR =
         report("(10.0, -5.0)", "(1.0, -0.5)", "(11.0, -5.5)", "(1.0, -0.5)", "(11.0, -5.5)");
     // The worked run with reference 37 marked as having no model values.
@@ -379,6 +404,8 @@ std::vector<runcase> cases() {
          report("(0.2, 0.4)", "(2.0, 0.5)", "(2.2, 0.9)", "(2.0, 0.8)", "(2.2, 1.2)") +
              drift("(0.0, 1.5)"),
          "40  2.2 0.9  2.2 1.2   0.0  1.5\n", 0},
+        widest("widest result line, every value negative", "-"),
+        widest("widest result line, the second values positive", ""),
     };
     // clang-format on
 }
