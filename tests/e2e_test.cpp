@@ -131,11 +131,20 @@ std::vector<runcase> cases() {
 
     const std::string HUNDRED_ERR =
         report("(10.0, -5.0)", "(1.0, -0.5)", "(11.0, -5.5)", "(1.0, -0.5)", "(11.0, -5.5)");
-    // The worked run with reference 37 marked as having no model values.
-    const std::string NO_37_ERR =
-        "WARNING:  No reference model info. for scan 37\n" +
+    // The worked run with reference 37 marked as having no model values,
+    // and with no usable calibration line for it.
+    const std::string NO_37_REPORT =
         report("(10.0, -5.0)", "(2.5, 1.0)", "(12.5, -4.0)", "(2.5, 1.0)", "(12.5, -4.0)") +
         drift("(-1.0, 1.0)");
+    const std::string NO_37_ERR = "WARNING:  No reference model info. for scan 37\n" + NO_37_REPORT;
+    const std::string NO_37_CAL_ERR =
+        "WARNING:  No reference cal. info. for scan 37\n" + NO_37_REPORT;
+    // The worked run with the target's model values (11.0, -6.0).
+    const std::string TARGET_11_ERR =
+        report("(11.0, -6.0)", "(2.0, 0.5)", "(13.0, -5.5)", "(2.0, 0.8)", "(13.0, -5.2)") +
+        drift("(0.0, 1.5)");
+    const std::string TARGET_11_OUT = "40  13.0 -5.5  13.0 -5.2   0.0  1.5\n";
+    const std::string CAL_BUT_37 = C("39", "3.0", "0.5") + C("42", "2.0", "1.5");
     const std::string NO_37_OUT = "40  12.5 -4.0  12.5 -4.0  -1.0  1.0\n";
     // The worked run with reference 37's residual (0, -0.5).
     const std::string FIRST_0_ERR =
@@ -231,11 +240,22 @@ std::vector<runcase> cases() {
          WORKED_ERR, WORKED_OUT, 0},
         {"model fourth field 1.5, sixth a number: shifted",
          MODEL + "40 2026 352 1.5 20.5 7 120 35 180 20 2.3 1.7 11.0 -6.0 TRACK\n", CAL, worked,
-         report("(11.0, -6.0)", "(2.0, 0.5)", "(13.0, -5.5)", "(2.0, 0.8)", "(13.0, -5.2)") +
-             drift("(0.0, 1.5)"),
-         "40  13.0 -5.5  13.0 -5.2   0.0  1.5\n", 0},
+         TARGET_11_ERR, TARGET_11_OUT, 0},
+        // A word where a number belongs, and a number where a word does.
+        {"model third field a word: skipped",
+         MODEL + "40 2026 n/a 3 20.5 SRC 120 35 180 20 2.3 1.7 TRACK 99 99\n", CAL, worked,
+         WORKED_ERR, WORKED_OUT, 0},
+        {"model twelfth field a word: skipped",
+         MODEL + "40 2026 352 3 20.5 SRC 120 35 180 20 2.3 n/a TRACK 99 99\n", CAL, worked,
+         WORKED_ERR, WORKED_OUT, 0},
+        {"calibration fifth field a word: skipped", MODEL,
+         "37 2026 352 3 n/a 120.0 35.0 0.1 1.0 -0.5\n" + CAL_BUT_37, worked, NO_37_CAL_ERR,
+         NO_37_OUT, 0},
+        {"model sixth and thirteenth fields numbers: used",
+         MODEL + "40 2026 352 3 20.5 7 120 35 180 20 2.3 1.7 8 11.0 -6.0\n", CAL, worked,
+         TARGET_11_ERR, TARGET_11_OUT, 0},
         {"calibration fourth field 1.5: nine words, shifted", MODEL,
-         "37 2026 352 1.5 20.5 120 35 1.0 -0.5\n" + C("39", "3.0", "0.5") + C("42", "2.0", "1.5"),
+         "37 2026 352 1.5 20.5 120 35 1.0 -0.5\n" + CAL_BUT_37,
          worked, WORKED_ERR, WORKED_OUT, 0},
         {"scan number 0x28 reads as 0 and is skipped", M("0x28", "10.0", "-5.0"), CAL,
          {"$M", "$C", "0", "37"}, error("No target model info."), "", 1},
@@ -351,7 +371,7 @@ std::vector<runcase> cases() {
          "40  10.0 " + BIG25 + "  10.0 " + BIG25 + "   0.0 " + BIG10 + "\n", 0},
 
         // The analysis.
-        {"one warning per missing reference", MODEL, C("39", "3.0", "0.5") + C("42", "2.0", "1.5"),
+        {"one warning per missing reference", MODEL, CAL_BUT_37,
          {"$M", "$C", "40", "36", "37", "39", "42"},
          "WARNING:  No reference model info. for scan 36\n"
          "WARNING:  No reference cal. info. for scan 37\n" +
