@@ -43,7 +43,7 @@ void usage() {
 // The phases run in a fixed order, each finished before the next: the
 // arguments are checked before any file is opened, and the model file is
 // read and closed before the calibration reference file is opened.
-int runphases(int argc, const char* const* argv) {
+int runphases(int argc, const char* const* argv, runstate& state) {
     // A closed pipe, or a file at its size limit (ulimit -f), then shows as
     // a failed write rather than killing the tool: on standard output the
     // report turns it into an error message and exit status 1, and on
@@ -51,7 +51,6 @@ int runphases(int argc, const char* const* argv) {
     std::signal(SIGPIPE, SIG_IGN);
     std::signal(SIGXFSZ, SIG_IGN);
 
-    runstate state{};
     parseargs(argc, argv, state);
     readmodelfile(argv[MODEL_ARG], state);
     readcalfile(argv[CAL_ARG], state);

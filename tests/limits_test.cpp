@@ -27,6 +27,7 @@ using aimtrimtest::childlimits;
 using aimtrimtest::error;
 using aimtrimtest::M;
 using aimtrimtest::MODEL;
+using aimtrimtest::runsetup;
 using aimtrimtest::runtool;
 using aimtrimtest::stdoutmode;
 using aimtrimtest::tempdir;
@@ -43,27 +44,42 @@ protected:
     std::vector<std::string> worked(const std::string& model, const std::string& cal) const {
         return {dir_.write("model", model), dir_.write("cal", cal), "40", "37", "39", "42"};
     }
+    /// The worked example and the shipped one, each run as usual and then
+    /// times over under setup, and every run under setup the same as the
+    /// usual one.
+    void expectunchanged(const runsetup& setup, int times) const {
+        const std::string examples = AIMTRIM_SOURCE_DIR "/examples/";
+        const std::vector<std::vector<std::string>> runs = {
+            worked(MODEL, CAL),
+            {examples + "model.dat", examples + "pointref.dat", "1042", "1037", "1039", "1041",
+             "1044", "1045"},
+        };
+        for (const std::vector<std::string>& args : runs) {
+            const toolresult normal = runtool(args);
+            ASSERT_EQ(normal.status, 0) << normal.err;
+            for (int i = 0; i < times; ++i) {
+                SCOPED_TRACE("run " + std::to_string(i + 1));
+                const toolresult limited = runtool(args, setup);
+                EXPECT_EQ(limited.status, normal.status);
+                EXPECT_EQ(limited.out, normal.out);
+                EXPECT_EQ(limited.err, normal.err);
+            }
+        }
+    }
     tempdir dir_;
 };
 
-// The read block and the wanted set are not on the stack, so the tool
-// needs next to none: a run under 256 KiB is the run under the default.
-TEST_F(Limits, SmallStackChangesNothing) {
-    const std::string examples = AIMTRIM_SOURCE_DIR "/examples/";
-    const std::vector<std::vector<std::string>> runs = {
-        worked(MODEL, CAL),
-        {examples + "model.dat", examples + "pointref.dat", "1042", "1037", "1039", "1041", "1044",
-         "1045"},
-    };
-    for (const std::vector<std::string>& args : runs) {
-        const toolresult normal = runtool(args);
-        ASSERT_EQ(normal.status, 0) << normal.err;
-        const toolresult small = runtool(args, stdoutmode::ownfile, "/dev/null", {256 * KIB, 0});
-        EXPECT_EQ(small.status, normal.status);
-        EXPECT_EQ(small.out, normal.out);
-        EXPECT_EQ(small.err, normal.err);
-    }
+/// A run under a stack limit of this many bytes.
+runsetup stacklimit(unsigned long bytes) {
+    runsetup setup;
+    setup.limits.stackbytes = bytes;
+    return setup;
 }
+
+// The read block, the wanted set and the run's state are not on the stack,
+// so the tool needs little of it: a run under 256 KiB is the run under the
+// default. The smallest stack is among the HardLimits tests.
+TEST_F(Limits, SmallStackChangesNothing) { expectunchanged(stacklimit(256 * KIB), 1); }
 
 // A reader that has gone is a failed write like any other, not a silent
 // death by SIGPIPE.
@@ -238,6 +254,18 @@ TEST_F(HardLimits, EveryMemoryLimitEndsWithTheResultOrTheReadError) {
         EXPECT_GT(readerrors, 0) << "the tool had room for the line from the start, " << start / KIB
                                  << " KiB";
     }
+}
+
+// The smallest stack limit the tool runs under: 24 KiB, every time. At
+// each start the kernel moves the stack's top down by up to 8 KiB at
+// random (the same stack limit then leaves up to 8 KiB less), so each run is
+// made twenty times. The environment and the arguments take room on the
+// stack too, so the tool has none of the test runner's variables, which it
+// does not read; a sanitizer's stack frames are larger.
+TEST_F(HardLimits, SmallestStackEveryTime) {
+    runsetup setup = stacklimit(24 * KIB);
+    setup.environmentonly = true;
+    expectunchanged(setup, 20);
 }
 
 // Without standard error, as on /dev/full, the report is lost and the

@@ -85,9 +85,9 @@ namespace {
 /// The name of a variable "NAME=value".
 std::string nameof(const std::string& variable) { return variable.substr(0, variable.find('=')); }
 
-/// The tool's environment: the test runner's, with the run's own variables
-/// in place of any of the same name.
-std::vector<std::string> toolenvironment(std::vector<std::string> variables) {
+/// The tool's environment: the test runner's, unless inherit is false,
+/// with the run's own variables in place of any of the same name.
+std::vector<std::string> toolenvironment(std::vector<std::string> variables, bool inherit) {
     if (!variables.empty() && emulated()) {
         // An emulator for another machine could not load a library of the
         // tool's machine that LD_PRELOAD named, and would say so on standard
@@ -97,7 +97,7 @@ std::vector<std::string> toolenvironment(std::vector<std::string> variables) {
         variables = {forguest};
     }
     std::vector<std::string> environment;
-    for (char** entry = environ; *entry != nullptr; ++entry) {
+    for (char** entry = environ; inherit && *entry != nullptr; ++entry) {
         const std::string inherited = *entry;
         const auto samename = [&](const std::string& v) { return nameof(v) == nameof(inherited); };
         if (std::none_of(variables.begin(), variables.end(), samename))
@@ -127,7 +127,8 @@ pid_t starttool(const std::vector<std::string>& args, const runsetup& setup, con
     std::vector<std::string> command = emulatorcommand();
     command.emplace_back(AIMTRIM_BINARY);
     command.insert(command.end(), args.begin(), args.end());
-    std::vector<std::string> environment = toolenvironment(setup.environment);
+    std::vector<std::string> environment =
+        toolenvironment(setup.environment, !setup.environmentonly);
     const std::vector<char*> argv = pointers(command);
     const std::vector<char*> envp = pointers(environment);
 

@@ -59,6 +59,9 @@ struct runsetup {
     /// they go through QEMU_SET_ENV, so that they reach the program it runs
     /// and not the emulator itself; no value may then hold a comma.
     std::vector<std::string> environment;
+    /// True if the tool is to have none of the test runner's variables,
+    /// only those of environment.
+    bool environmentonly = false;
 };
 
 /// Runs the tool with these arguments (program name not included).
