@@ -15,7 +15,8 @@
 namespace aimtrim {
 
 /// Size of the block each file is read in. Lines may be any length; a line
-/// longer than this is held whole only if its scan number is wanted.
+/// longer than this is held, up to its first NUL byte, only if its scan
+/// number is wanted.
 /// Side by side on the benchmark's files (Intel Xeon with AVX2), 256 KiB
 /// blocks took 0.91 to 0.97 times the wall time of these 1 MiB ones.
 inline constexpr std::size_t READ_BLOCK_SIZE = std::size_t{1} << 20;
@@ -59,9 +60,10 @@ private:
     bool failed_ = false;
     const wantedscans& wanted_;
     searchfunction search_;
-    // A wanted line longer than the block, from the C library's allocator:
-    // a failed allocation there is a null pointer to handle, where operator
-    // new would throw. NUL-terminated when handed out.
+    // A wanted line longer than the block, up to its first NUL byte (the
+    // text as a C string, all a conversion reads), from the C library's
+    // allocator: a failed allocation there is a null pointer to handle,
+    // where operator new would throw. NUL-terminated when handed out.
     char* held_ = nullptr;
     std::size_t heldlength_ = 0;    ///< bytes of the line held so far
     std::size_t heldcapacity_ = 0;  ///< bytes held_ has room for

@@ -25,6 +25,7 @@ using aimtrimtest::C;
 using aimtrimtest::CAL;
 using aimtrimtest::childlimits;
 using aimtrimtest::error;
+using aimtrimtest::fifofeeder;
 using aimtrimtest::M;
 using aimtrimtest::MODEL;
 using aimtrimtest::runsetup;
@@ -102,8 +103,9 @@ TEST_F(Limits, HeldLongLineKeepsToItself) {
     EXPECT_EQ(r.status, 0);
 }
 
-/// Writes a file that holds head, then a line for scan of about size bytes
-/// (its body a hole, so it costs no disk), then tail.
+/// Writes a file that holds head, then a line of about size bytes that
+/// begins with scan and a blank, then tail. The rest of the line is a hole,
+/// so it costs no disk, and reads as NUL bytes.
 std::string writelongline(const tempdir& dir, const std::string& name, const std::string& head,
                           const std::string& scan, off_t size, const std::string& tail) {
     const std::string path = dir.write(name, head + scan + " ");
@@ -157,19 +159,47 @@ constexpr unsigned long LINE_LIMIT = 64 * MIB;
 
 // A wanted line too long for the memory left cannot be held: the run ends
 // with that file's read error, whichever file it is in, and not with an
-// abort.
+// abort. The line is text throughout, since a NUL byte would end what is
+// held (see below), and each file is a FIFO fed as it is read, so that the
+// line needs no disk.
 TEST_F(HardLimits, WantedLineTooLongForMemory) {
-    const std::string longmodel = writelongline(dir_, "longmodel", MODEL, "40", FAR_TOO_LONG, "");
-    const std::string longcal =
-        writelongline(dir_, "longcal", CAL, "37", FAR_TOO_LONG, C("39", "0", "0"));
-    ASSERT_FALSE(longmodel.empty());
-    ASSERT_FALSE(longcal.empty());
+    const std::string fill(64 * KIB, 'x');
+    const auto times = static_cast<std::size_t>(FAR_TOO_LONG) / fill.size();
+    const std::string longmodel = dir_.path("longmodel");
+    const std::string longcal = dir_.path("longcal");
+    const fifofeeder modelfeeder(longmodel, MODEL + "40 ", fill, times, "\n");
+    const fifofeeder calfeeder(longcal, CAL + "37 ", fill, times, "\n" + C("39", "0", "0"));
     for (const longfilecase& c : eachfilelong(longmodel, longcal)) {
         SCOPED_TRACE(c.message);
         const toolresult r = rununder(c.model, c.cal, LINE_LIMIT);
         EXPECT_EQ(r.err, error(c.message));
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(r.status, 1);
+    }
+}
+
+// A wanted line is held only up to its first NUL byte, where its conversion
+// stops, and the rest of it is passed over block by block. Here the wanted
+// line of either file is a whole record, the only one for its scan, then a
+// NUL and a tail four times longer than the memory left: the run is the
+// worked example.
+TEST_F(HardLimits, HeldLineEndsAtItsFirstNul) {
+    const std::string& target = aimtrimtest::TARGET_LINE;
+    const std::string ref37 = C("37", "1.0", "-0.5");
+    ASSERT_EQ(CAL.rfind(ref37, 0), 0U);
+    const std::string longmodel =
+        writelongline(dir_, "longmodel", aimtrimtest::MODEL_REFS,
+                      target.substr(0, target.size() - 1), FAR_TOO_LONG, "");
+    const std::string longcal = writelongline(dir_, "longcal", CAL.substr(ref37.size()),
+                                              ref37.substr(0, ref37.size() - 1), FAR_TOO_LONG, "");
+    ASSERT_FALSE(longmodel.empty());
+    ASSERT_FALSE(longcal.empty());
+    for (const longfilecase& c : eachfilelong(longmodel, longcal)) {
+        SCOPED_TRACE(c.message);
+        const toolresult r = rununder(c.model, c.cal, LINE_LIMIT);
+        EXPECT_EQ(r.err, WORKED_ERR);
+        EXPECT_EQ(r.out, WORKED_OUT);
+        EXPECT_EQ(r.status, 0);
     }
 }
 

@@ -2,16 +2,20 @@
 
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 #ifndef AIMTRIM_BINARY
 #error "AIMTRIM_BINARY must name the tool under test"
@@ -223,6 +227,55 @@ toolresult runtool(const std::vector<std::string>& args, stdoutmode mode,
     setup.stdinpath = stdinpath;
     setup.limits = limits;
     return runtool(args, setup);
+}
+
+fifofeeder::fifofeeder(const std::string& path, const std::string& head, const std::string& fill,
+                       std::size_t times, const std::string& tail)
+    : path_(path) {
+    if (mkfifo(path.c_str(), 0600) != 0) throw std::runtime_error("mkfifo failed");
+    child_ = fork();
+    if (child_ < 0) throw std::runtime_error("fork failed");
+    if (child_ == 0) _exit(feed(head, fill, times, tail) ? 0 : 1);
+}
+
+fifofeeder::~fifofeeder() {
+    if (child_ > 0) waitpid(child_, nullptr, 0);
+}
+
+bool fifofeeder::delivered() {
+    int status = 0;
+    const bool waited = waitpid(child_, &status, 0) == child_;
+    child_ = -1;
+    return waited && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Opening without blocking fails until a reader has the FIFO open, so a
+// tool that never opens it cannot leave the feeding process stuck. A reader
+// that has gone makes the next write fail, with SIGPIPE ignored, rather
+// than kill the feeding process.
+bool fifofeeder::feed(const std::string& head, const std::string& fill, std::size_t times,
+                      const std::string& tail) const {
+    std::signal(SIGPIPE, SIG_IGN);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    int fd = -1;
+    while ((fd = open(path_.c_str(), O_WRONLY | O_NONBLOCK)) < 0 && errno == ENXIO &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (fd < 0 || fcntl(fd, F_SETFL, 0) != 0) return false;
+    const auto writeall = [fd](const std::string& text) {
+        std::size_t at = 0;
+        while (at < text.size()) {
+            const ssize_t n = write(fd, text.data() + at, text.size() - at);
+            if (n <= 0) return false;
+            at += static_cast<std::size_t>(n);
+        }
+        return true;
+    };
+    bool whole = writeall(head);
+    for (std::size_t i = 0; whole && i < times; ++i) whole = writeall(fill);
+    whole = whole && writeall(tail);
+    return close(fd) == 0 && whole;
 }
 
 runningtool::runningtool(const std::vector<std::string>& args, int outfd)

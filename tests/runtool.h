@@ -5,6 +5,7 @@
 
 #include <sys/types.h>
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -95,6 +96,33 @@ private:
 };
 
 std::string readfile(const std::string& path);
+
+/// A FIFO at path, fed by a child process once the tool opens it: head,
+/// then fill times over, then tail. A process rather than a thread: the
+/// tool is started by fork, and a fork from a process with threads can
+/// deadlock in the child under an emulator such as the cross builds' qemu.
+/// Should the tool close the FIFO first, the feeding stops there.
+class fifofeeder {
+public:
+    fifofeeder(const std::string& path, const std::string& content)
+        : fifofeeder(path, content, "", 0, "") {}
+    fifofeeder(const std::string& path, const std::string& head, const std::string& fill,
+               std::size_t times, const std::string& tail);
+    /// Waits for the feeding process.
+    ~fifofeeder();
+    fifofeeder(const fifofeeder&) = delete;
+    fifofeeder& operator=(const fifofeeder&) = delete;
+
+    /// Waits for the feeding process; true if it wrote all there was.
+    bool delivered();
+
+private:
+    bool feed(const std::string& head, const std::string& fill, std::size_t times,
+              const std::string& tail) const;
+
+    std::string path_;
+    pid_t child_ = -1;
+};
 
 /// A run of the tool that a test drives while it runs: started at once,
 /// with standard output on a descriptor of the test's and standard error
