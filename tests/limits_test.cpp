@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -145,6 +146,16 @@ protected:
         return {{longmodel, cal, "Couldn't read model file"},
                 {model, longcal, "Couldn't read calibration reference file"}};
     }
+    /// Files with long lines, and the read errors a run on them may end with.
+    struct sweepcase {
+        std::string model, cal;
+        std::vector<std::string> readerrors;
+    };
+    /// Runs c under every address-space limit from start up, in steps of
+    /// STEP, until one succeeds, and returns that limit; each run before it
+    /// must end with one of c's read errors. Adds a failure and returns 0
+    /// otherwise.
+    static unsigned long firstsuccess(const sweepcase& c, unsigned long start);
     /// A run of the worked example on these files under an address-space limit.
     static toolresult rununder(const std::string& model, const std::string& cal,
                                unsigned long bytes) {
@@ -244,12 +255,45 @@ unsigned long smallestlimittostart() {
     return starts;
 }
 
+unsigned long HardLimits::firstsuccess(const sweepcase& c, unsigned long start) {
+    const unsigned long giveup = start + 64 * MIB;
+    int readerrors = 0;
+    bool started = false;
+    for (unsigned long limit = start; limit < giveup; limit += STEP) {
+        const toolresult r = rununder(c.model, c.cal, limit);
+        // Just above the usage run's limit, a longer command line may
+        // still leave too little to load the program.
+        if (!started && r.status == 127 && r.out.empty()) continue;
+        started = true;
+        if (r.status == 0 && r.err == WORKED_ERR && r.out == WORKED_OUT) {
+            EXPECT_GT(readerrors, 0)
+                << "the tool had room for the lines from the start, " << start / KIB << " KiB";
+            return limit;
+        }
+        const bool readerror =
+            r.status == 1 && r.out.empty() &&
+            std::ranges::any_of(c.readerrors, [&](const auto& m) { return r.err == error(m); });
+        if (!readerror) {
+            ADD_FAILURE() << "under " << limit / KIB << " KiB: status " << r.status
+                          << ", standard error: " << r.err.substr(0, 200);
+            return 0;
+        }
+        ++readerrors;
+    }
+    ADD_FAILURE() << "no success below " << giveup / KIB << " KiB";
+    return 0;
+}
+
 // From the smallest address-space limit under which the tool starts up to
 // the first under which it has room for everything, in steps of 8 KiB: a
 // wanted line longer than the block ends every run with the result or with
 // the file's read error, never with a signal or another message. The model
 // file's line holds a number of 1.25 MiB, whose text the C library needs
 // memory to convert; the calibration file's line holds 1.25 MiB of blanks.
+// In a third run each file has a line of 1.25 MiB of blanks: the model
+// file's line is given back before the calibration file is read, so that
+// run has room as soon as the run with the calibration file's line alone
+// does, within a megabyte, where holding either line takes two.
 TEST_F(HardLimits, EveryMemoryLimitEndsWithTheResultOrTheReadError) {
     const std::size_t LONG = 5 * MIB / 4;
     const std::string& target = aimtrimtest::TARGET_LINE;
@@ -259,31 +303,23 @@ TEST_F(HardLimits, EveryMemoryLimitEndsWithTheResultOrTheReadError) {
     const std::string longcal =
         dir_.write("longcal", "37" + std::string(LONG, ' ') + C("", "1.0", "-0.5") +
                                   CAL.substr(CAL.find('\n') + 1));
+    const std::string blankmodel =
+        dir_.write("blankmodel",
+                   "40" + std::string(LONG, ' ') + M("", "10.0", "-5.0") + aimtrimtest::MODEL_REFS);
+    std::vector<sweepcase> cases;
+    for (const longfilecase& c : eachfilelong(longmodel, longcal))
+        cases.push_back({c.model, c.cal, {c.message}});
+    cases.push_back({blankmodel, longcal, {cases[0].readerrors[0], cases[1].readerrors[0]}});
+
     const unsigned long start = smallestlimittostart();
-    for (const longfilecase& c : eachfilelong(longmodel, longcal)) {
-        SCOPED_TRACE(c.message);
-        const unsigned long giveup = start + 64 * MIB;
-        int readerrors = 0;
-        bool started = false;
-        bool succeeded = false;
-        for (unsigned long limit = start; limit < giveup && !succeeded; limit += STEP) {
-            const toolresult r = rununder(c.model, c.cal, limit);
-            // Just above the usage run's limit, a longer command line may
-            // still leave too little to load the program.
-            if (!started && r.status == 127 && r.out.empty()) continue;
-            started = true;
-            succeeded = r.status == 0 && r.err == WORKED_ERR && r.out == WORKED_OUT;
-            if (r.status == 1 && r.err == error(c.message) && r.out.empty()) ++readerrors;
-            if (!succeeded && !(r.status == 1 && r.err == error(c.message) && r.out.empty())) {
-                ADD_FAILURE() << "under " << limit / KIB << " KiB: status " << r.status
-                              << ", standard error: " << r.err.substr(0, 200);
-                return;
-            }
-        }
-        EXPECT_TRUE(succeeded) << "no success below " << giveup / KIB << " KiB";
-        EXPECT_GT(readerrors, 0) << "the tool had room for the line from the start, " << start / KIB
-                                 << " KiB";
+    std::vector<unsigned long> first;
+    for (const sweepcase& c : cases) {
+        SCOPED_TRACE(c.model + " and " + c.cal);
+        first.push_back(firstsuccess(c, start));
     }
+    EXPECT_LE(first[2], first[1] + MIB)
+        << "a long line in each file took " << first[2] / KIB
+        << " KiB, one in the calibration file alone " << first[1] / KIB << " KiB";
 }
 
 // The smallest stack limit the tool runs under: 24 KiB, every time. At
