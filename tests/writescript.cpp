@@ -41,6 +41,8 @@ std::string_view nextword() {
 
 }  // namespace
 
+// The C library declares write() with reserved names for its parameters.
+// NOLINTNEXTLINE(readability-inconsistent-declaration-parameter-name)
 extern "C" ssize_t write(int fd, const void* data, std::size_t count) {
     if (fd == STDOUT_FILENO) {
         const std::string_view word = nextword();
