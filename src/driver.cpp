@@ -31,12 +31,14 @@ numberscan scanargument(const char* arg) {
 // The phases run in a fixed order, each finished before the next: the
 // arguments are checked before any file is opened, and the model file is
 // read and closed before the calibration reference file is opened.
-int runphases(int argc, const char* const* argv) {
-    // A closed pipe on standard output then shows as a failed write, which
-    // the report turns into an error message and exit status 1.
+int runphases(int argc, const char* const* argv, runstate& state) {
+    // A closed pipe, or a file at its size limit (ulimit -f), then shows as
+    // a failed write rather than killing the tool: on standard output the
+    // report turns it into an error message and exit status 1, and on
+    // standard error the report alone is lost.
     std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
 
-    runstate state{};
     parseargs(argc, argv, state);
     readmodelfile(argv[MODEL_ARG], state);
     readcalfile(argv[CAL_ARG], state);

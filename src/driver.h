@@ -6,10 +6,10 @@
 
 namespace aimtrim {
 
-/// Runs the tool on its command line, phase by phase, and returns the exit
-/// status of a run that reaches its end; any fatal condition on the way
-/// ends the process instead.
-int runphases(int argc, const char* const* argv);
+/// Runs the tool on its command line, phase by phase, filling state, which
+/// must start zeroed; returns the exit status of a run that reaches its
+/// end, and any fatal condition on the way ends the process instead.
+int runphases(int argc, const char* const* argv, runstate& state);
 
 /// Checks the scan-number arguments and fills target, targetmodel and
 /// reftable; returns only if every one is good. The file paths are not

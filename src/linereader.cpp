@@ -136,21 +136,29 @@ const char* linereader::next() {
 // The block is full and holds no newline: the line is longer than the block.
 // Its scan number is scanned across blocks; an unwanted line is skipped
 // block by block, so memory stays flat whatever its length. A wanted line is
-// held whole, its leading field rewritten as the plain number: white space,
-// sign and leading zeros before the digits may span blocks that are already
-// gone, and "%d" reads the rewritten field exactly as the original.
+// held up to its first NUL byte, where its conversion stops, and the rest of
+// it is skipped as an unwanted line is. Its leading field is rewritten as
+// the plain number: white space, sign and leading zeros before the digits
+// may span blocks that are already gone, and "%d" reads the rewritten field
+// exactly as the original.
 const char* linereader::takelongline() {
     numberscan scan;
-    bool holding = false;
+    bool wanted = false;   // the line is handed out
+    bool holding = false;  // and its text is still being kept
     char* from = buf_;
     for (;;) {
         char* newline = findnewline(from, end_);
         char* stop = newline != nullptr ? newline : end_;
         if (!isdecided(scan)) {
             from += scannumber<fieldkind::record>(scan, from, stop) - from;
-            if (isdecided(scan)) holding = startholding(scan);
+            if (isdecided(scan)) holding = wanted = startholding(scan);
         }
-        if (holding) hold(from, static_cast<std::size_t>(stop - from));
+        if (holding) {
+            const char* nul = static_cast<const char*>(
+                std::memchr(from, '\0', static_cast<std::size_t>(stop - from)));
+            holding = nul == nullptr;
+            hold(from, static_cast<std::size_t>((holding ? stop : nul) - from));
+        }
         if (failed_) return nullptr;
         if (newline != nullptr) {
             p_ = newline + 1;
@@ -165,9 +173,9 @@ const char* linereader::takelongline() {
     if (!isdecided(scan)) {
         // The line ended inside its leading field.
         finishnumber(scan);
-        holding = startholding(scan);
+        wanted = startholding(scan);
     }
-    return holding && !failed_ ? held_ : nullptr;
+    return wanted && !failed_ ? held_ : nullptr;
 }
 
 }  // namespace aimtrim

@@ -15,11 +15,11 @@
 namespace aimtrim {
 
 /// Size of the block each file is read in. Lines may be any length; a line
-/// longer than this is held whole only if its scan number is wanted. The
-/// block is fixed, so that the tool's memory stays the same whatever the
-/// size of its files, and large enough that a read call's fixed cost is
-/// small beside the copy of its bytes. CONTRIBUTING.md's performance
-/// section gives what other sizes measured.
+/// longer than this is held, up to its first NUL byte, only if its scan
+/// number is wanted. The block is fixed, so that the tool's memory stays
+/// the same whatever the size of its files, and large enough that a read
+/// call's fixed cost is small beside the copy of its bytes.
+/// CONTRIBUTING.md's performance section gives what other sizes measured.
 inline constexpr std::size_t READ_BLOCK_SIZE = std::size_t{1} << 20;
 
 /// Reads lines from a file descriptor through a caller's block. A line is
@@ -60,9 +60,10 @@ private:
     bool failed_ = false;
     const wantedscans& wanted_;
     searchfunction search_;
-    // A wanted line longer than the block, from the C library's allocator:
-    // a failed allocation there is a null pointer to handle, where operator
-    // new would throw. NUL-terminated when handed out.
+    // A wanted line longer than the block, up to its first NUL byte (the
+    // text as a C string, all a conversion reads), from the C library's
+    // allocator: a failed allocation there is a null pointer to handle,
+    // where operator new would throw. NUL-terminated when handed out.
     char* held_ = nullptr;
     std::size_t heldlength_ = 0;    ///< bytes of the line held so far
     std::size_t heldcapacity_ = 0;  ///< bytes held_ has room for

@@ -1,20 +1,11 @@
 // Bad and unusual input, end to end: whatever the files and arguments hold,
 // the tool either reports or stops with one of its messages, to the byte.
 // A file that is a directory is among the end-to-end cases.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
-#include <cerrno>
-#include <chrono>
 #include <optional>
 #include <random>
-#include <stdexcept>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "records.h"
@@ -207,56 +198,6 @@ TEST(BadInput, PathsWithBlanksAndNewlines) {
     EXPECT_EQ(r.status, 0);
 }
 
-/// A FIFO at path, fed with content by a child process once the tool opens
-/// it. A process rather than a thread: the tool is started by fork, and a
-/// fork from a process with threads can deadlock in the child under an
-/// emulator such as the cross builds' qemu.
-class fifofeeder {
-public:
-    fifofeeder(const std::string& path, const std::string& content) : path_(path) {
-        if (mkfifo(path.c_str(), 0600) != 0) throw std::runtime_error("mkfifo failed");
-        child_ = fork();
-        if (child_ < 0) throw std::runtime_error("fork failed");
-        if (child_ == 0) _exit(feed(content) ? 0 : 1);
-    }
-    ~fifofeeder() {
-        if (child_ > 0) waitpid(child_, nullptr, 0);
-    }
-    fifofeeder(const fifofeeder&) = delete;
-    fifofeeder& operator=(const fifofeeder&) = delete;
-
-    /// Waits for the feeding process; true if it wrote the whole content.
-    bool delivered() {
-        int status = 0;
-        const bool waited = waitpid(child_, &status, 0) == child_;
-        child_ = -1;
-        return waited && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    }
-
-private:
-    // Opening without blocking fails until a reader has the FIFO open, so a
-    // tool that never opens it cannot leave the feeding process stuck.
-    bool feed(const std::string& text) const {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        int fd = -1;
-        while ((fd = open(path_.c_str(), O_WRONLY | O_NONBLOCK)) < 0 && errno == ENXIO &&
-               std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        if (fd < 0 || fcntl(fd, F_SETFL, 0) != 0) return false;
-        std::size_t at = 0;
-        while (at < text.size()) {
-            const ssize_t n = write(fd, text.data() + at, text.size() - at);
-            if (n <= 0) break;
-            at += static_cast<std::size_t>(n);
-        }
-        return close(fd) == 0 && at == text.size();
-    }
-
-    std::string path_;
-    pid_t child_ = -1;
-};
-
 TEST(BadInput, FifoAsAFilePath) {
     struct fifocase {
         const char* label;
@@ -272,8 +213,8 @@ TEST(BadInput, FifoAsAFilePath) {
         std::string cal = dir.write("cal", CAL);
         // On the stack, not the heap: the feeder forks in its constructor, and
         // a heap block that nothing yet points to would be a leak in the child.
-        std::optional<fifofeeder> modelfeeder;
-        std::optional<fifofeeder> calfeeder;
+        std::optional<aimtrimtest::fifofeeder> modelfeeder;
+        std::optional<aimtrimtest::fifofeeder> calfeeder;
         if (c.modelfifo) {
             model = dir.path("modelfifo");
             modelfeeder.emplace(model, MODEL);
@@ -286,7 +227,7 @@ TEST(BadInput, FifoAsAFilePath) {
         EXPECT_EQ(r.err, WORKED_ERR);
         EXPECT_EQ(r.out, WORKED_OUT);
         EXPECT_EQ(r.status, 0);
-        for (std::optional<fifofeeder>* feeder : {&modelfeeder, &calfeeder}) {
+        for (std::optional<aimtrimtest::fifofeeder>* feeder : {&modelfeeder, &calfeeder}) {
             if (feeder->has_value()) {
                 EXPECT_TRUE((*feeder)->delivered());
             }

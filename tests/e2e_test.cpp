@@ -1,8 +1,18 @@
 // End-to-end tests: the built tool on small fixtures, checking standard
 // output, standard error and exit status to the byte.
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "aimtrim.h"     // MAX_REF_SCANS
@@ -21,6 +31,7 @@ using aimtrimtest::MODEL;
 using aimtrimtest::MODEL_REFS;
 using aimtrimtest::report;
 using aimtrimtest::runcase;
+using aimtrimtest::runsetup;
 using aimtrimtest::runtool;
 using aimtrimtest::stderrmode;
 using aimtrimtest::stdoutmode;
@@ -65,6 +76,19 @@ std::vector<runcase> cases() {
     lastbad.push_back("-1");
     std::vector<std::string> earlybad = refargs(aimtrim::MAX_REF_SCANS + 5, "37");
     earlybad[50] = "abc";
+    // A full table: references 0 to 99, each with model values (0, 0) and
+    // calibration values (N, 0.5), and target 100 after them all. A match
+    // loop that went one entry past the table would meet there the first
+    // model value, 0.0, whose bits read as scan 0, and write past the end.
+    std::vector<std::string> fulltable = {"$M", "$C", "100"};
+    std::string fullmodel = M("100", "10.0", "-5.0");
+    std::string fullcal;
+    for (int i = 0; i < aimtrim::MAX_REF_SCANS; ++i) {
+        const std::string scan = std::to_string(i);
+        fulltable.push_back(scan);
+        fullmodel += M(scan, "0", "0");
+        fullcal += C(scan, scan, "0.5");
+    }
 
     // A line of more than 999 characters whose tail, from character 999 on,
     // reads as a record for the target.
@@ -80,13 +104,47 @@ std::vector<runcase> cases() {
     const std::string BIG25 = "250000007218949514365393469883371487232.0";
     const std::string BIG10 = "100000006944061726476491472742798852096.0";
 
+    // The widest result lines. Target 999998 has model values (-FLT_MAX,
+    // FLT_MAX), the second of either sign, and so has reference 1 before it;
+    // reference 999999 after it has calibration values of the same. Their
+    // residuals, (FLT_MAX, -FLT_MAX) and its negation, cancel in every median
+    // and mean, and the drift is twice them: every printed value has 39
+    // digits, and the line is 268 bytes with each value negative, 265 with
+    // the second ones positive.
+    const std::string FLT_MAX_TEXT = "3.4028235e38";                       // reads as FLT_MAX
+    const std::string MAX1 = "340282346638528859811704183484516925440.0";  // FLT_MAX, printed
+    const std::string MAX2 = "680564693277057719623408366969033850880.0";  // twice it
+    const auto widest = [&](const char* label, const std::string& sign) {
+        const std::string values = "(-" + MAX1 + ", " + sign + MAX1 + ")";
+        const std::string first = "-" + FLT_MAX_TEXT;
+        const std::string second = sign + FLT_MAX_TEXT;
+        return runcase{label,
+                       M("999998", first, second) + M("1", first, second) + M("999999", "0", "0"),
+                       C("1", "0", "0") + C("999999", first, second),
+                       {"$M", "$C", "999998", "1", "999999"},
+                       report(values, "(0.0, 0.0)", values, "(0.0, 0.0)", values) +
+                           drift("(-" + MAX2 + ", " + sign + MAX2 + ")"),
+                       "999998  -" + MAX1 + " " + sign + MAX1 + "  -" + MAX1 + " " + sign + MAX1 +
+                           "  -" + MAX2 + " " + sign + MAX2 + "\n",
+                       0};
+    };
+
     const std::string HUNDRED_ERR =
         report("(10.0, -5.0)", "(1.0, -0.5)", "(11.0, -5.5)", "(1.0, -0.5)", "(11.0, -5.5)");
-    // The worked run with reference 37 marked as having no model values.
-    const std::string NO_37_ERR =
-        "WARNING:  No reference model info. for scan 37\n" +
+    // The worked run with reference 37 marked as having no model values,
+    // and with no usable calibration line for it.
+    const std::string NO_37_REPORT =
         report("(10.0, -5.0)", "(2.5, 1.0)", "(12.5, -4.0)", "(2.5, 1.0)", "(12.5, -4.0)") +
         drift("(-1.0, 1.0)");
+    const std::string NO_37_ERR = "WARNING:  No reference model info. for scan 37\n" + NO_37_REPORT;
+    const std::string NO_37_CAL_ERR =
+        "WARNING:  No reference cal. info. for scan 37\n" + NO_37_REPORT;
+    // The worked run with the target's model values (11.0, -6.0).
+    const std::string TARGET_11_ERR =
+        report("(11.0, -6.0)", "(2.0, 0.5)", "(13.0, -5.5)", "(2.0, 0.8)", "(13.0, -5.2)") +
+        drift("(0.0, 1.5)");
+    const std::string TARGET_11_OUT = "40  13.0 -5.5  13.0 -5.2   0.0  1.5\n";
+    const std::string CAL_BUT_37 = C("39", "3.0", "0.5") + C("42", "2.0", "1.5");
     const std::string NO_37_OUT = "40  12.5 -4.0  12.5 -4.0  -1.0  1.0\n";
     // The worked run with reference 37's residual (0, -0.5).
     const std::string FIRST_0_ERR =
@@ -142,6 +200,9 @@ std::vector<runcase> cases() {
          "40  10.0 -5.0  10.0 -5.0\n", 0},
         {"argument errors before files", "", "", {"$D/none", "$D/none", "40", "x"}, USAGE, "", 1},
         {"100 references", MODEL, CAL, manyrefs, HUNDRED_ERR, "40  11.0 -5.5  11.0 -5.5\n", 0},
+        {"100 references, every one usable", fullmodel, fullcal, fulltable,
+         report("(10.0, -5.0)", "(49.5, 0.5)", "(59.5, -4.5)", "(49.5, 0.5)", "(59.5, -4.5)"),
+         "100  59.5 -4.5  59.5 -4.5\n", 0},
         {"101 references", MODEL, CAL, toomany, error("Too many reference scans, at most 100"),
          "", 1},
         {"101st reference not a number", MODEL, CAL, toomanygarbage,
@@ -179,11 +240,22 @@ std::vector<runcase> cases() {
          WORKED_ERR, WORKED_OUT, 0},
         {"model fourth field 1.5, sixth a number: shifted",
          MODEL + "40 2026 352 1.5 20.5 7 120 35 180 20 2.3 1.7 11.0 -6.0 TRACK\n", CAL, worked,
-         report("(11.0, -6.0)", "(2.0, 0.5)", "(13.0, -5.5)", "(2.0, 0.8)", "(13.0, -5.2)") +
-             drift("(0.0, 1.5)"),
-         "40  13.0 -5.5  13.0 -5.2   0.0  1.5\n", 0},
+         TARGET_11_ERR, TARGET_11_OUT, 0},
+        // A word where a number belongs, and a number where a word does.
+        {"model third field a word: skipped",
+         MODEL + "40 2026 n/a 3 20.5 SRC 120 35 180 20 2.3 1.7 TRACK 99 99\n", CAL, worked,
+         WORKED_ERR, WORKED_OUT, 0},
+        {"model twelfth field a word: skipped",
+         MODEL + "40 2026 352 3 20.5 SRC 120 35 180 20 2.3 n/a TRACK 99 99\n", CAL, worked,
+         WORKED_ERR, WORKED_OUT, 0},
+        {"calibration fifth field a word: skipped", MODEL,
+         "37 2026 352 3 n/a 120.0 35.0 0.1 1.0 -0.5\n" + CAL_BUT_37, worked, NO_37_CAL_ERR,
+         NO_37_OUT, 0},
+        {"model sixth and thirteenth fields numbers: used",
+         MODEL + "40 2026 352 3 20.5 7 120 35 180 20 2.3 1.7 8 11.0 -6.0\n", CAL, worked,
+         TARGET_11_ERR, TARGET_11_OUT, 0},
         {"calibration fourth field 1.5: nine words, shifted", MODEL,
-         "37 2026 352 1.5 20.5 120 35 1.0 -0.5\n" + C("39", "3.0", "0.5") + C("42", "2.0", "1.5"),
+         "37 2026 352 1.5 20.5 120 35 1.0 -0.5\n" + CAL_BUT_37,
          worked, WORKED_ERR, WORKED_OUT, 0},
         {"scan number 0x28 reads as 0 and is skipped", M("0x28", "10.0", "-5.0"), CAL,
          {"$M", "$C", "0", "37"}, error("No target model info."), "", 1},
@@ -299,7 +371,7 @@ std::vector<runcase> cases() {
          "40  10.0 " + BIG25 + "  10.0 " + BIG25 + "   0.0 " + BIG10 + "\n", 0},
 
         // The analysis.
-        {"one warning per missing reference", MODEL, C("39", "3.0", "0.5") + C("42", "2.0", "1.5"),
+        {"one warning per missing reference", MODEL, CAL_BUT_37,
          {"$M", "$C", "40", "36", "37", "39", "42"},
          "WARNING:  No reference model info. for scan 36\n"
          "WARNING:  No reference cal. info. for scan 37\n" +
@@ -352,6 +424,8 @@ std::vector<runcase> cases() {
          report("(0.2, 0.4)", "(2.0, 0.5)", "(2.2, 0.9)", "(2.0, 0.8)", "(2.2, 1.2)") +
              drift("(0.0, 1.5)"),
          "40  2.2 0.9  2.2 1.2   0.0  1.5\n", 0},
+        widest("widest result line, every value negative", "-"),
+        widest("widest result line, the second values positive", ""),
     };
     // clang-format on
 }
@@ -400,6 +474,169 @@ TEST_F(EndToEndStreams, FailedResultWriteIsAnError) {
         const toolresult r = runtool(worked(), mode);
         EXPECT_EQ(r.err, WORKED_ERR + error("Couldn't write result line"));
         EXPECT_EQ(r.status, 1);
+    }
+}
+
+/// The variables that preload writescript.cpp's write() into the tool and
+/// give it script.
+std::vector<std::string> writescript(const std::string& script) {
+    std::vector<std::string> environment = {"LD_PRELOAD=" AIMTRIM_WRITESCRIPT,
+                                            "AIMTRIM_TEST_WRITES=" + script};
+#ifdef AIMTRIM_SANITIZED
+    // AddressSanitizer stops a program whose libraries come before its own,
+    // as a preloaded one does, unless told that this is meant.
+    const char* options = std::getenv("ASAN_OPTIONS");
+    environment.push_back("ASAN_OPTIONS=" + std::string(options != nullptr ? options : "") +
+                          ":verify_asan_link_order=0");
+#endif
+    return environment;
+}
+
+// A write may take fewer bytes than it was given (at a file-size limit, or
+// on a pipe, socket or terminal when a signal comes), or none, failing with
+// EINTR, when a signal comes before it takes any: the tool goes on from
+// where the write stopped until the line is whole. Each word of a script
+// answers one write of the result line (see writescript.cpp); a failure
+// after a short write is still a failed write.
+TEST_F(EndToEndStreams, ShortAndInterruptedWritesAreContinued) {
+    const struct {
+        const char* script;
+        std::string out, err;
+        int status;
+    } cases[] = {
+        {"20", WORKED_OUT, WORKED_ERR, 0},
+        {"1 1 1 2 3 5 8", WORKED_OUT, WORKED_ERR, 0},
+        {"EINTR", WORKED_OUT, WORKED_ERR, 0},
+        {"EINTR 5 EINTR EINTR 7", WORKED_OUT, WORKED_ERR, 0},
+        {"5 EIO", WORKED_OUT.substr(0, 5), WORKED_ERR + error("Couldn't write result line"), 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        runsetup setup;
+        setup.environment = writescript(c.script);
+        const toolresult r = runtool(worked(), setup);
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(r.status, c.status);
+    }
+}
+
+/// A descriptor of the test's, closed at the end of its scope or at reset.
+class descriptor {
+public:
+    explicit descriptor(int fd) : fd_(fd) {}
+    ~descriptor() { reset(); }
+    descriptor(const descriptor&) = delete;
+    descriptor& operator=(const descriptor&) = delete;
+    int get() const { return fd_; }
+    void reset() {
+        if (fd_ >= 0) close(fd_);
+        fd_ = -1;
+    }
+
+private:
+    int fd_;
+};
+
+/// Polls until ready() holds, for a minute at most, so that a test cannot
+/// hang on it; whether it held.
+template <typename condition>
+bool waitfor(condition ready) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (!ready()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+/// The state of a process as /proc/PID/stat gives it, 'S' while it sleeps
+/// in a system call; the state follows the last ')', that of the name.
+char processstate(pid_t pid) {
+    const std::string stat = aimtrimtest::readfile("/proc/" + std::to_string(pid) + "/stat");
+    const std::size_t name = stat.rfind(')');
+    return name != std::string::npos && name + 2 < stat.size() ? stat[name + 2] : '?';
+}
+
+// On a socket with a send timeout, a write blocked for room fails with
+// EINTR when the process is stopped and continued, though no handler runs
+// (socket(7), signal(7)). Standard output is a socket filled to the brim:
+// once the report is out and the tool sleeps in its write, it is stopped
+// and continued, and then the socket is drained. The tool writes again and
+// the line arrives whole after the filler.
+TEST_F(EndToEndStreams, WriteInterruptedWhileBlockedIsRetried) {
+    int ends[2] = {-1, -1};
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
+    const descriptor reader(ends[0]);
+    descriptor tool(ends[1]);
+    const timeval timeout = {60, 0};
+    ASSERT_EQ(setsockopt(tool.get(), SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout), 0);
+    ASSERT_EQ(setsockopt(reader.get(), SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout), 0);
+    const std::string filler(4096, 'f');
+    std::size_t filled = 0;
+    for (const std::size_t size : {filler.size(), std::size_t{1}}) {
+        for (ssize_t n = 0; (n = send(tool.get(), filler.data(), size, MSG_DONTWAIT)) > 0;)
+            filled += static_cast<std::size_t>(n);
+    }
+
+    aimtrimtest::runningtool run(worked(), tool.get());
+    tool.reset();
+    ASSERT_TRUE(waitfor([&] { return run.err() == WORKED_ERR; })) << run.err();
+    ASSERT_TRUE(waitfor([&] { return processstate(run.pid()) == 'S'; }));
+    ASSERT_EQ(kill(run.pid(), SIGSTOP), 0);
+    int wstatus = 0;
+    ASSERT_EQ(waitpid(run.pid(), &wstatus, WUNTRACED), run.pid());
+    ASSERT_TRUE(WIFSTOPPED(wstatus));
+    ASSERT_EQ(kill(run.pid(), SIGCONT), 0);
+
+    std::string got;
+    std::string buffer(1 << 16, '\0');
+    for (ssize_t n = 0; (n = read(reader.get(), buffer.data(), buffer.size())) > 0;)
+        got.append(buffer, 0, static_cast<std::size_t>(n));
+    const toolresult r = run.finish();
+    EXPECT_EQ(got.find_first_not_of('f'), filled);
+    EXPECT_EQ(got.substr(std::min(filled, got.size())), WORKED_OUT);
+    EXPECT_EQ(r.err, WORKED_ERR);
+    EXPECT_EQ(r.status, 0);
+}
+
+// At a file-size limit (ulimit -f) a write takes what fits and the next one
+// fails, with EFBIG and the signal SIGXFSZ, which the tool ignores: on
+// standard output that is a failed write of the result line, on standard
+// error a lost report. Each file, opened for appending, has room for all
+// the tool writes to it, for a byte less, or for nothing.
+TEST_F(EndToEndStreams, FileSizeLimit) {
+    constexpr std::size_t LIMIT = 1024;
+    const auto room = [](std::size_t bytes, char fill) { return std::string(LIMIT - bytes, fill); };
+    const std::string WRITE_FAILED = WORKED_ERR + error("Couldn't write result line");
+    const std::size_t out = WORKED_OUT.size();
+    const std::size_t err = WORKED_ERR.size();
+    const struct {
+        const char* label;
+        std::string outprefix, errprefix, out, err;
+        int status;
+    } cases[] = {
+        {"standard output, room for the line", room(out, 'o'), "", room(out, 'o') + WORKED_OUT,
+         WORKED_ERR, 0},
+        {"standard output, a byte short", room(out - 1, 'o'), "",
+         room(out - 1, 'o') + WORKED_OUT.substr(0, out - 1), WRITE_FAILED, 1},
+        {"standard output, no room", room(0, 'o'), "", room(0, 'o'), WRITE_FAILED, 1},
+        {"standard error, room for the report", "", room(err, 'e'), WORKED_OUT,
+         room(err, 'e') + WORKED_ERR, 0},
+        {"standard error, a byte short", "", room(err - 1, 'e'), WORKED_OUT,
+         room(err - 1, 'e') + WORKED_ERR.substr(0, err - 1), 0},
+        {"standard error, no room", "", room(0, 'e'), WORKED_OUT, room(0, 'e'), 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        runsetup setup;
+        setup.outprefix = c.outprefix;
+        setup.errprefix = c.errprefix;
+        setup.limits.filebytes = LIMIT;
+        const toolresult r = runtool(worked(), setup);
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(r.status, c.status);
     }
 }
 

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -25,8 +26,10 @@ using aimtrimtest::C;
 using aimtrimtest::CAL;
 using aimtrimtest::childlimits;
 using aimtrimtest::error;
+using aimtrimtest::fifofeeder;
 using aimtrimtest::M;
 using aimtrimtest::MODEL;
+using aimtrimtest::runsetup;
 using aimtrimtest::runtool;
 using aimtrimtest::stdoutmode;
 using aimtrimtest::tempdir;
@@ -43,27 +46,42 @@ protected:
     std::vector<std::string> worked(const std::string& model, const std::string& cal) const {
         return {dir_.write("model", model), dir_.write("cal", cal), "40", "37", "39", "42"};
     }
+    /// The worked example and the shipped one, each run as usual and then
+    /// times over under setup, and every run under setup the same as the
+    /// usual one.
+    void expectunchanged(const runsetup& setup, int times) const {
+        const std::string examples = AIMTRIM_SOURCE_DIR "/examples/";
+        const std::vector<std::vector<std::string>> runs = {
+            worked(MODEL, CAL),
+            {examples + "model.dat", examples + "pointref.dat", "1042", "1037", "1039", "1041",
+             "1044", "1045"},
+        };
+        for (const std::vector<std::string>& args : runs) {
+            const toolresult normal = runtool(args);
+            ASSERT_EQ(normal.status, 0) << normal.err;
+            for (int i = 0; i < times; ++i) {
+                SCOPED_TRACE("run " + std::to_string(i + 1));
+                const toolresult limited = runtool(args, setup);
+                EXPECT_EQ(limited.status, normal.status);
+                EXPECT_EQ(limited.out, normal.out);
+                EXPECT_EQ(limited.err, normal.err);
+            }
+        }
+    }
     tempdir dir_;
 };
 
-// The read block and the wanted set are not on the stack, so the tool
-// needs next to none: a run under 256 KiB is the run under the default.
-TEST_F(Limits, SmallStackChangesNothing) {
-    const std::string examples = AIMTRIM_SOURCE_DIR "/examples/";
-    const std::vector<std::vector<std::string>> runs = {
-        worked(MODEL, CAL),
-        {examples + "model.dat", examples + "pointref.dat", "1042", "1037", "1039", "1041", "1044",
-         "1045"},
-    };
-    for (const std::vector<std::string>& args : runs) {
-        const toolresult normal = runtool(args);
-        ASSERT_EQ(normal.status, 0) << normal.err;
-        const toolresult small = runtool(args, stdoutmode::ownfile, "/dev/null", {256 * KIB, 0});
-        EXPECT_EQ(small.status, normal.status);
-        EXPECT_EQ(small.out, normal.out);
-        EXPECT_EQ(small.err, normal.err);
-    }
+/// A run under a stack limit of this many bytes.
+runsetup stacklimit(unsigned long bytes) {
+    runsetup setup;
+    setup.limits.stackbytes = bytes;
+    return setup;
 }
+
+// The read block, the wanted set and the run's state are not on the stack,
+// so the tool needs little of it: a run under 256 KiB is the run under the
+// default. The smallest stack is among the HardLimits tests.
+TEST_F(Limits, SmallStackChangesNothing) { expectunchanged(stacklimit(256 * KIB), 1); }
 
 // A reader that has gone is a failed write like any other, not a silent
 // death by SIGPIPE.
@@ -86,8 +104,9 @@ TEST_F(Limits, HeldLongLineKeepsToItself) {
     EXPECT_EQ(r.status, 0);
 }
 
-/// Writes a file that holds head, then a line for scan of about size bytes
-/// (its body a hole, so it costs no disk), then tail.
+/// Writes a file that holds head, then a line of about size bytes that
+/// begins with scan and a blank, then tail. The rest of the line is a hole,
+/// so it costs no disk, and reads as NUL bytes.
 std::string writelongline(const tempdir& dir, const std::string& name, const std::string& head,
                           const std::string& scan, off_t size, const std::string& tail) {
     const std::string path = dir.write(name, head + scan + " ");
@@ -127,6 +146,16 @@ protected:
         return {{longmodel, cal, "Couldn't read model file"},
                 {model, longcal, "Couldn't read calibration reference file"}};
     }
+    /// Files with long lines, and the read errors a run on them may end with.
+    struct sweepcase {
+        std::string model, cal;
+        std::vector<std::string> readerrors;
+    };
+    /// Runs c under every address-space limit from start up, in steps of
+    /// STEP, until one succeeds, and returns that limit; each run before it
+    /// must end with one of c's read errors. Adds a failure and returns 0
+    /// otherwise.
+    static unsigned long firstsuccess(const sweepcase& c, unsigned long start);
     /// A run of the worked example on these files under an address-space limit.
     static toolresult rununder(const std::string& model, const std::string& cal,
                                unsigned long bytes) {
@@ -141,19 +170,47 @@ constexpr unsigned long LINE_LIMIT = 64 * MIB;
 
 // A wanted line too long for the memory left cannot be held: the run ends
 // with that file's read error, whichever file it is in, and not with an
-// abort.
+// abort. The line is text throughout, since a NUL byte would end what is
+// held (see below), and each file is a FIFO fed as it is read, so that the
+// line needs no disk.
 TEST_F(HardLimits, WantedLineTooLongForMemory) {
-    const std::string longmodel = writelongline(dir_, "longmodel", MODEL, "40", FAR_TOO_LONG, "");
-    const std::string longcal =
-        writelongline(dir_, "longcal", CAL, "37", FAR_TOO_LONG, C("39", "0", "0"));
-    ASSERT_FALSE(longmodel.empty());
-    ASSERT_FALSE(longcal.empty());
+    const std::string fill(64 * KIB, 'x');
+    const auto times = static_cast<std::size_t>(FAR_TOO_LONG) / fill.size();
+    const std::string longmodel = dir_.path("longmodel");
+    const std::string longcal = dir_.path("longcal");
+    const fifofeeder modelfeeder(longmodel, MODEL + "40 ", fill, times, "\n");
+    const fifofeeder calfeeder(longcal, CAL + "37 ", fill, times, "\n" + C("39", "0", "0"));
     for (const longfilecase& c : eachfilelong(longmodel, longcal)) {
         SCOPED_TRACE(c.message);
         const toolresult r = rununder(c.model, c.cal, LINE_LIMIT);
         EXPECT_EQ(r.err, error(c.message));
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(r.status, 1);
+    }
+}
+
+// A wanted line is held only up to its first NUL byte, where its conversion
+// stops, and the rest of it is passed over block by block. Here the wanted
+// line of either file is a whole record, the only one for its scan, then a
+// NUL and a tail four times longer than the memory left: the run is the
+// worked example.
+TEST_F(HardLimits, HeldLineEndsAtItsFirstNul) {
+    const std::string& target = aimtrimtest::TARGET_LINE;
+    const std::string ref37 = C("37", "1.0", "-0.5");
+    ASSERT_EQ(CAL.rfind(ref37, 0), 0U);
+    const std::string longmodel =
+        writelongline(dir_, "longmodel", aimtrimtest::MODEL_REFS,
+                      target.substr(0, target.size() - 1), FAR_TOO_LONG, "");
+    const std::string longcal = writelongline(dir_, "longcal", CAL.substr(ref37.size()),
+                                              ref37.substr(0, ref37.size() - 1), FAR_TOO_LONG, "");
+    ASSERT_FALSE(longmodel.empty());
+    ASSERT_FALSE(longcal.empty());
+    for (const longfilecase& c : eachfilelong(longmodel, longcal)) {
+        SCOPED_TRACE(c.message);
+        const toolresult r = rununder(c.model, c.cal, LINE_LIMIT);
+        EXPECT_EQ(r.err, WORKED_ERR);
+        EXPECT_EQ(r.out, WORKED_OUT);
+        EXPECT_EQ(r.status, 0);
     }
 }
 
@@ -198,12 +255,45 @@ unsigned long smallestlimittostart() {
     return starts;
 }
 
+unsigned long HardLimits::firstsuccess(const sweepcase& c, unsigned long start) {
+    const unsigned long giveup = start + 64 * MIB;
+    int readerrors = 0;
+    bool started = false;
+    for (unsigned long limit = start; limit < giveup; limit += STEP) {
+        const toolresult r = rununder(c.model, c.cal, limit);
+        // Just above the usage run's limit, a longer command line may
+        // still leave too little to load the program.
+        if (!started && r.status == 127 && r.out.empty()) continue;
+        started = true;
+        if (r.status == 0 && r.err == WORKED_ERR && r.out == WORKED_OUT) {
+            EXPECT_GT(readerrors, 0)
+                << "the tool had room for the lines from the start, " << start / KIB << " KiB";
+            return limit;
+        }
+        const bool readerror =
+            r.status == 1 && r.out.empty() &&
+            std::ranges::any_of(c.readerrors, [&](const auto& m) { return r.err == error(m); });
+        if (!readerror) {
+            ADD_FAILURE() << "under " << limit / KIB << " KiB: status " << r.status
+                          << ", standard error: " << r.err.substr(0, 200);
+            return 0;
+        }
+        ++readerrors;
+    }
+    ADD_FAILURE() << "no success below " << giveup / KIB << " KiB";
+    return 0;
+}
+
 // From the smallest address-space limit under which the tool starts up to
 // the first under which it has room for everything, in steps of 8 KiB: a
 // wanted line longer than the block ends every run with the result or with
 // the file's read error, never with a signal or another message. The model
 // file's line holds a number of 1.25 MiB, whose text the C library needs
 // memory to convert; the calibration file's line holds 1.25 MiB of blanks.
+// In a third run each file has a line of 1.25 MiB of blanks: the model
+// file's line is given back before the calibration file is read, so that
+// run has room as soon as the run with the calibration file's line alone
+// does, within a megabyte, where holding either line takes two.
 TEST_F(HardLimits, EveryMemoryLimitEndsWithTheResultOrTheReadError) {
     const std::size_t LONG = 5 * MIB / 4;
     const std::string& target = aimtrimtest::TARGET_LINE;
@@ -213,31 +303,35 @@ TEST_F(HardLimits, EveryMemoryLimitEndsWithTheResultOrTheReadError) {
     const std::string longcal =
         dir_.write("longcal", "37" + std::string(LONG, ' ') + C("", "1.0", "-0.5") +
                                   CAL.substr(CAL.find('\n') + 1));
+    const std::string blankmodel =
+        dir_.write("blankmodel",
+                   "40" + std::string(LONG, ' ') + M("", "10.0", "-5.0") + aimtrimtest::MODEL_REFS);
+    std::vector<sweepcase> cases;
+    for (const longfilecase& c : eachfilelong(longmodel, longcal))
+        cases.push_back({c.model, c.cal, {c.message}});
+    cases.push_back({blankmodel, longcal, {cases[0].readerrors[0], cases[1].readerrors[0]}});
+
     const unsigned long start = smallestlimittostart();
-    for (const longfilecase& c : eachfilelong(longmodel, longcal)) {
-        SCOPED_TRACE(c.message);
-        const unsigned long giveup = start + 64 * MIB;
-        int readerrors = 0;
-        bool started = false;
-        bool succeeded = false;
-        for (unsigned long limit = start; limit < giveup && !succeeded; limit += STEP) {
-            const toolresult r = rununder(c.model, c.cal, limit);
-            // Just above the usage run's limit, a longer command line may
-            // still leave too little to load the program.
-            if (!started && r.status == 127 && r.out.empty()) continue;
-            started = true;
-            succeeded = r.status == 0 && r.err == WORKED_ERR && r.out == WORKED_OUT;
-            if (r.status == 1 && r.err == error(c.message) && r.out.empty()) ++readerrors;
-            if (!succeeded && !(r.status == 1 && r.err == error(c.message) && r.out.empty())) {
-                ADD_FAILURE() << "under " << limit / KIB << " KiB: status " << r.status
-                              << ", standard error: " << r.err.substr(0, 200);
-                return;
-            }
-        }
-        EXPECT_TRUE(succeeded) << "no success below " << giveup / KIB << " KiB";
-        EXPECT_GT(readerrors, 0) << "the tool had room for the line from the start, " << start / KIB
-                                 << " KiB";
+    std::vector<unsigned long> first;
+    for (const sweepcase& c : cases) {
+        SCOPED_TRACE(c.model + " and " + c.cal);
+        first.push_back(firstsuccess(c, start));
     }
+    EXPECT_LE(first[2], first[1] + MIB)
+        << "a long line in each file took " << first[2] / KIB
+        << " KiB, one in the calibration file alone " << first[1] / KIB << " KiB";
+}
+
+// The smallest stack limit the tool runs under: 24 KiB, every time. At
+// each start the kernel moves the stack's top down by up to 8 KiB at
+// random (the same stack limit then leaves up to 8 KiB less), so each run is
+// made twenty times. The environment and the arguments take room on the
+// stack too, so the tool has none of the test runner's variables, which it
+// does not read; a sanitizer's stack frames are larger.
+TEST_F(HardLimits, SmallestStackEveryTime) {
+    runsetup setup = stacklimit(24 * KIB);
+    setup.environmentonly = true;
+    expectunchanged(setup, 20);
 }
 
 // Without standard error, as on /dev/full, the report is lost and the

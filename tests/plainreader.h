@@ -1,8 +1,9 @@
 // The plain reader that the unit tests and the fuzz targets hold the tool's
 // reading against: a file split at newlines, each line's leading number
 // read as "%d" reads it but never wrapped, and each line converted whole by
-// the C library with both record formats. It is slow and obvious on purpose;
-// nothing of the tool's own reading is used here.
+// the C library with both record formats, which it spells out itself from
+// README.md's tables of fields. It is slow and obvious on purpose; nothing
+// of the tool's own reading is used here, its formats included.
 #ifndef AIMTRIM_TESTS_PLAINREADER_H
 #define AIMTRIM_TESTS_PLAINREADER_H
 
@@ -11,14 +12,15 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <iterator>
 #include <optional>
 #include <ostream>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "aimtrim.h"
-#include "readers.h"  // MODEL_FORMAT, CAL_FORMAT
 
 namespace aimtrimplain {
 
@@ -72,6 +74,59 @@ inline bool samebits(pointpair a, pointpair b) {
     return samebits(a.first, b.first) && samebits(a.second, b.second);
 }
 
+/// The kinds of field in README.md's tables of the two record formats.
+enum class fieldkind { integer, real, word };
+
+// The two tables of README.md, a row to a line.
+// clang-format off
+
+/// The fields of a model file line, in order.
+inline constexpr fieldkind MODEL_FIELDS[] = {
+    fieldkind::integer,                                          // 1, the scan number
+    fieldkind::integer, fieldkind::integer, fieldkind::integer,  // 2-4
+    fieldkind::real,                                             // 5
+    fieldkind::word,                                             // 6
+    fieldkind::real, fieldkind::real, fieldkind::real,
+    fieldkind::real, fieldkind::real, fieldkind::real,           // 7-12
+    fieldkind::word,                                             // 13
+    fieldkind::real, fieldkind::real,                            // 14, 15, the values
+};
+
+/// The fields of a calibration reference file line, in order.
+inline constexpr fieldkind CAL_FIELDS[] = {
+    fieldkind::integer,                                          // 1, the scan number
+    fieldkind::integer, fieldkind::integer, fieldkind::integer,  // 2-4
+    fieldkind::real, fieldkind::real,
+    fieldkind::real, fieldkind::real,                            // 5-8
+    fieldkind::real, fieldkind::real,                            // 9, 10, the values
+};
+
+// clang-format on
+static_assert(std::size(MODEL_FIELDS) == 15 && std::size(CAL_FIELDS) == 10);
+
+/// The sscanf format that converts these fields in turn, blanks between
+/// them: "%d" an integer, "%f" a real, "%s" a word. The first field and the
+/// last two are kept, and every other is converted and thrown away ("%*").
+inline std::string recordformat(std::span<const fieldkind> fields) {
+    std::string format;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (i > 0) format += ' ';
+        format += i == 0 || i + 2 >= fields.size() ? "%" : "%*";
+        format += fields[i] == fieldkind::integer ? 'd' : fields[i] == fieldkind::real ? 'f' : 's';
+    }
+    return format;
+}
+
+/// The two formats, made once.
+inline const char* modelrecord() {
+    static const std::string format = recordformat(MODEL_FIELDS);
+    return format.c_str();
+}
+inline const char* calrecord() {
+    static const std::string format = recordformat(CAL_FIELDS);
+    return format.c_str();
+}
+
 /// A line converted with both record formats: what each sscanf returned
 /// and filled.
 struct conversion {
@@ -85,9 +140,8 @@ struct conversion {
 
 inline conversion convert(const char* line) {
     conversion c;
-    c.modelcount =
-        std::sscanf(line, aimtrim::MODEL_FORMAT, &c.modelscan, &c.model.first, &c.model.second);
-    c.calcount = std::sscanf(line, aimtrim::CAL_FORMAT, &c.calscan, &c.cal.first, &c.cal.second);
+    c.modelcount = std::sscanf(line, modelrecord(), &c.modelscan, &c.model.first, &c.model.second);
+    c.calcount = std::sscanf(line, calrecord(), &c.calscan, &c.cal.first, &c.cal.second);
     return c;
 }
 

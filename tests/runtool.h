@@ -3,6 +3,9 @@
 #ifndef AIMTRIM_TESTS_RUNTOOL_H
 #define AIMTRIM_TESTS_RUNTOOL_H
 
+#include <sys/types.h>
+
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -29,7 +32,8 @@ enum class stderrmode {
 struct childlimits {
     unsigned long stackbytes = 0;         ///< RLIMIT_STACK
     unsigned long addressspacebytes = 0;  ///< RLIMIT_AS
-    unsigned long openfiles = 0;   ///< RLIMIT_NOFILE; the child then has only descriptors 0 to 2
+    unsigned long openfiles = 0;  ///< RLIMIT_NOFILE; the child then has only descriptors 0 to 2
+    unsigned long filebytes = 0;  ///< RLIMIT_FSIZE: a write past it takes what fits, the next fails
     unsigned long cpuseconds = 0;  ///< RLIMIT_CPU, past which the child dies of SIGXCPU
 };
 
@@ -42,7 +46,28 @@ struct toolresult {
     int status = -1;  ///< exit status, or -1 if the child did not exit normally
 };
 
+/// Everything about a run of the tool but its arguments.
+struct runsetup {
+    stdoutmode out = stdoutmode::ownfile;
+    stderrmode err = stderrmode::ownfile;
+    std::string stdinpath = "/dev/null";  ///< CLOSED_STDIN closes standard input
+    childlimits limits;
+    /// What the captured files of standard output and standard error hold
+    /// before the tool starts. The tool appends to them, and toolresult holds
+    /// them whole, these bytes first.
+    std::string outprefix;
+    std::string errprefix;
+    /// Variables, "NAME=value", set for the tool alone. Under an emulator
+    /// they go through QEMU_SET_ENV, so that they reach the program it runs
+    /// and not the emulator itself; no value may then hold a comma.
+    std::vector<std::string> environment;
+    /// True if the tool is to have none of the test runner's variables,
+    /// only those of environment.
+    bool environmentonly = false;
+};
+
 /// Runs the tool with these arguments (program name not included).
+toolresult runtool(const std::vector<std::string>& args, const runsetup& setup);
 toolresult runtool(const std::vector<std::string>& args, stdoutmode mode = stdoutmode::ownfile,
                    const std::string& stdinpath = "/dev/null", const childlimits& limits = {},
                    stderrmode errmode = stderrmode::ownfile);
@@ -72,6 +97,55 @@ private:
 };
 
 std::string readfile(const std::string& path);
+
+/// A FIFO at path, fed by a child process once the tool opens it: head,
+/// then fill times over, then tail. A process rather than a thread: the
+/// tool is started by fork, and a fork from a process with threads can
+/// deadlock in the child under an emulator such as the cross builds' qemu.
+/// Should the tool close the FIFO first, the feeding stops there.
+class fifofeeder {
+public:
+    fifofeeder(const std::string& path, const std::string& content)
+        : fifofeeder(path, content, "", 0, "") {}
+    fifofeeder(const std::string& path, const std::string& head, const std::string& fill,
+               std::size_t times, const std::string& tail);
+    /// Waits for the feeding process.
+    ~fifofeeder();
+    fifofeeder(const fifofeeder&) = delete;
+    fifofeeder& operator=(const fifofeeder&) = delete;
+
+    /// Waits for the feeding process; true if it wrote all there was.
+    bool delivered();
+
+private:
+    bool feed(const std::string& head, const std::string& fill, std::size_t times,
+              const std::string& tail) const;
+
+    std::string path_;
+    pid_t child_ = -1;
+};
+
+/// A run of the tool that a test drives while it runs: started at once,
+/// with standard output on a descriptor of the test's and standard error
+/// captured as runtool captures it.
+class runningtool {
+public:
+    runningtool(const std::vector<std::string>& args, int outfd);
+    /// A run still going is killed.
+    ~runningtool();
+    runningtool(const runningtool&) = delete;
+    runningtool& operator=(const runningtool&) = delete;
+
+    pid_t pid() const { return pid_; }
+    /// What the tool has written to standard error so far.
+    std::string err() const { return readfile(capture_.path("err")); }
+    /// Waits for the run to end; toolresult::out stays empty.
+    toolresult finish();
+
+private:
+    tempdir capture_;
+    pid_t pid_;
+};
 
 }  // namespace aimtrimtest
 
