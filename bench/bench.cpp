@@ -388,6 +388,14 @@ void printmemory(const std::vector<job>& jobs) {
 /// it has come and how steady the machine is.
 void printround(const std::vector<job>& jobs, const std::vector<ratio>& ratios, int round,
                 int rounds) {
+    if (round == 0) {
+        std::fputs("each round prints, in this order:", stderr);
+        for (const ratio& r : ratios) {
+            if (find(jobs, r.over) != nullptr && find(jobs, r.under) != nullptr)
+                std::fprintf(stderr, "\n  %s", r.name.c_str());
+        }
+        std::fputs("\n", stderr);
+    }
     std::fprintf(stderr, "round %d of %d:", round + 1, rounds);
     for (const ratio& r : ratios) {
         const job* over = find(jobs, r.over);
@@ -395,7 +403,7 @@ void printround(const std::vector<job>& jobs, const std::vector<ratio>& ratios, 
         if (over == nullptr || under == nullptr) continue;
         std::fprintf(stderr, " %.2f", over->samples.back().wall / under->samples.back().wall);
     }
-    std::fprintf(stderr, "  (the ratios in the order of the final table)\n");
+    std::fputs("\n", stderr);
 }
 
 /// The tool must print for each file of odd lines what it prints for the

@@ -20,7 +20,7 @@ namespace aimtrim {
 /// the same whatever the size of its files, and large enough that a read
 /// call's fixed cost is small beside the copy of its bytes.
 /// CONTRIBUTING.md's performance section gives what other sizes measured.
-inline constexpr std::size_t READ_BLOCK_SIZE = std::size_t{1} << 20;
+inline constexpr std::size_t READ_BLOCK_SIZE = std::size_t{256} << 10;
 
 /// Reads lines from a file descriptor through a caller's block. A line is
 /// everything up to a newline or the end of the file, whatever its length.
