@@ -75,30 +75,30 @@ inline bool samebits(pointpair a, pointpair b) {
 }
 
 /// The kinds of field in README.md's tables of the two record formats.
-enum class fieldkind { integer, real, word };
+enum class fieldtype { integer, real, word };
 
 // The two tables of README.md, a row to a line.
 // clang-format off
 
 /// The fields of a model file line, in order.
-inline constexpr fieldkind MODEL_FIELDS[] = {
-    fieldkind::integer,                                          // 1, the scan number
-    fieldkind::integer, fieldkind::integer, fieldkind::integer,  // 2-4
-    fieldkind::real,                                             // 5
-    fieldkind::word,                                             // 6
-    fieldkind::real, fieldkind::real, fieldkind::real,
-    fieldkind::real, fieldkind::real, fieldkind::real,           // 7-12
-    fieldkind::word,                                             // 13
-    fieldkind::real, fieldkind::real,                            // 14, 15, the values
+inline constexpr fieldtype MODEL_FIELDS[] = {
+    fieldtype::integer,                                          // 1, the scan number
+    fieldtype::integer, fieldtype::integer, fieldtype::integer,  // 2-4
+    fieldtype::real,                                             // 5
+    fieldtype::word,                                             // 6
+    fieldtype::real, fieldtype::real, fieldtype::real,
+    fieldtype::real, fieldtype::real, fieldtype::real,           // 7-12
+    fieldtype::word,                                             // 13
+    fieldtype::real, fieldtype::real,                            // 14, 15, the values
 };
 
 /// The fields of a calibration reference file line, in order.
-inline constexpr fieldkind CAL_FIELDS[] = {
-    fieldkind::integer,                                          // 1, the scan number
-    fieldkind::integer, fieldkind::integer, fieldkind::integer,  // 2-4
-    fieldkind::real, fieldkind::real,
-    fieldkind::real, fieldkind::real,                            // 5-8
-    fieldkind::real, fieldkind::real,                            // 9, 10, the values
+inline constexpr fieldtype CAL_FIELDS[] = {
+    fieldtype::integer,                                          // 1, the scan number
+    fieldtype::integer, fieldtype::integer, fieldtype::integer,  // 2-4
+    fieldtype::real, fieldtype::real,
+    fieldtype::real, fieldtype::real,                            // 5-8
+    fieldtype::real, fieldtype::real,                            // 9, 10, the values
 };
 
 // clang-format on
@@ -107,12 +107,12 @@ static_assert(std::size(MODEL_FIELDS) == 15 && std::size(CAL_FIELDS) == 10);
 /// The sscanf format that converts these fields in turn, blanks between
 /// them: "%d" an integer, "%f" a real, "%s" a word. The first field and the
 /// last two are kept, and every other is converted and thrown away ("%*").
-inline std::string recordformat(std::span<const fieldkind> fields) {
+inline std::string recordformat(std::span<const fieldtype> fields) {
     std::string format;
     for (std::size_t i = 0; i < fields.size(); ++i) {
         if (i > 0) format += ' ';
         format += i == 0 || i + 2 >= fields.size() ? "%" : "%*";
-        format += fields[i] == fieldkind::integer ? 'd' : fields[i] == fieldkind::real ? 'f' : 's';
+        format += fields[i] == fieldtype::integer ? 'd' : fields[i] == fieldtype::real ? 'f' : 's';
     }
     return format;
 }
