@@ -1,11 +1,13 @@
 // aimtrim: suggested pointing for a target scan from the residuals of
 // reference scans. This header holds the run's state, the constants that
 // every phase shares and the two routines through which every fatal
-// condition ends the run (defined in aimtrim.cpp); each phase lives in its
-// own module and includes no other phase's header.
+// condition ends the run, with the writes to the standard streams they and
+// the report share (defined in aimtrim.cpp); each phase lives in its own
+// module and includes no other phase's header.
 #ifndef AIMTRIM_AIMTRIM_H
 #define AIMTRIM_AIMTRIM_H
 
+#include <cstddef>
 #include <cstdint>
 
 namespace aimtrim {
@@ -69,6 +71,18 @@ struct runstate {
 
 /// Writes the usage line to standard error and exits with status 1.
 [[noreturn]] void usage();
+
+/// Room for any one line the tool writes, with room to spare.
+inline constexpr std::size_t MESSAGE_LINE_SIZE = 512;
+
+/// Writes all of text to a descriptor, going on after short and interrupted
+/// writes; false if any of it could not be written.
+bool writeall(int fd, const char* text, std::size_t length);
+
+/// Formats one line, as printf would, and writes it whole to standard
+/// error. A line that cannot be written is lost: nothing on standard error
+/// is checked, as there is nowhere left to report its failure.
+void printmessage(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 }  // namespace aimtrim
 

@@ -1,7 +1,6 @@
 #include "analysis.h"
 
 #include <cmath>
-#include <cstdio>
 #include <utility>
 
 namespace aimtrim {
@@ -73,13 +72,11 @@ void collectresiduals(runstate& state) {
         const pointpair model = {refs.refmodelfirst[i], refs.refmodelsecond[i]};
         const pointpair cal = {refs.refcalfirst[i], refs.refcalsecond[i]};
         if (ismissing(model)) {
-            std::fprintf(stderr, "WARNING:  No reference model info. for scan %d\n",
-                         refs.refscan[i]);
+            printmessage("WARNING:  No reference model info. for scan %d\n", refs.refscan[i]);
             continue;
         }
         if (ismissing(cal)) {
-            std::fprintf(stderr, "WARNING:  No reference cal. info. for scan %d\n",
-                         refs.refscan[i]);
+            printmessage("WARNING:  No reference cal. info. for scan %d\n", refs.refscan[i]);
             continue;
         }
         // Finite values can still differ by more than a float holds; an
@@ -87,7 +84,7 @@ void collectresiduals(runstate& state) {
         const pointpair residual = {difference(cal.first, model.first),
                                     difference(cal.second, model.second)};
         if (!std::isfinite(residual.first) || !std::isfinite(residual.second)) {
-            std::fprintf(stderr, "WARNING:  Residual out of range for scan %d\n", refs.refscan[i]);
+            printmessage("WARNING:  Residual out of range for scan %d\n", refs.refscan[i]);
             continue;
         }
         append(state.all, residual);
@@ -101,8 +98,7 @@ void takemedians(runstate& state) {
         sortascending(firsts(*set), set->count);
         sortascending(seconds(*set), set->count);
     }
-    if (state.all.count == 0)
-        std::fputs("WARNING:  No reference cal. information at all\n", stderr);
+    if (state.all.count == 0) printmessage("WARNING:  No reference cal. information at all\n");
     state.allres = medianpair(state.all);
     state.beforemed = medianpair(state.before);
     state.aftermed = medianpair(state.after);

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdint>
@@ -26,6 +27,7 @@ linereader::linereader(int fd, std::span<char> block, const wantedscans& wanted,
       limit_(block.data() + block.size() - 1),
       p_(buf_),
       end_(buf_),
+      unsearched_(buf_),
       wanted_(wanted),
       search_(searchfor(search)) {}
 
@@ -60,22 +62,34 @@ bool linereader::startholding(const numberscan& scan) {
 // than the block. If there is not enough for it, the file cannot be read
 // as it stands, and the run ends with the file's read error rather than a
 // crash. The room grows by doubling, so a line costs a few reallocations
-// whatever its length, and one byte more is kept for the terminator.
+// whatever its length; where the doubled room cannot be had, room for
+// exactly what is held so far is tried before giving up, so that a line
+// that fits in memory once is held. One byte more is kept for the
+// terminator.
 bool linereader::hold(const char* text, std::size_t length) {
-    std::size_t capacity = heldcapacity_ > 0 ? heldcapacity_ : 4096;
-    while (capacity - heldlength_ <= length) {
-        if (capacity > SIZE_MAX / 2) return forgetheld();
-        capacity *= 2;
-    }
-    if (capacity != heldcapacity_) {
-        char* grown = static_cast<char*>(std::realloc(held_, capacity));
-        if (grown == nullptr) return forgetheld();
-        held_ = grown;
-        heldcapacity_ = capacity;
-    }
+    if (length >= SIZE_MAX - heldlength_) return forgetheld();
+    const std::size_t needed = heldlength_ + length + 1;
+    if (needed > heldcapacity_ && !growheld(needed)) return forgetheld();
     std::memcpy(held_ + heldlength_, text, length);
     heldlength_ += length;
     held_[heldlength_] = '\0';
+    return true;
+}
+
+/// Makes the held line's room at least needed bytes: the doubled room if it
+/// can be had, else exactly needed.
+bool linereader::growheld(std::size_t needed) {
+    std::size_t capacity = heldcapacity_ > 0 ? heldcapacity_ : 4096;
+    while (capacity < needed && capacity <= SIZE_MAX / 2) capacity *= 2;
+    if (capacity < needed) capacity = needed;
+    char* grown = static_cast<char*>(std::realloc(held_, capacity));
+    if (grown == nullptr && capacity != needed) {
+        capacity = needed;
+        grown = static_cast<char*>(std::realloc(held_, capacity));
+    }
+    if (grown == nullptr) return false;
+    held_ = grown;
+    heldcapacity_ = capacity;
     return true;
 }
 
@@ -90,7 +104,11 @@ bool linereader::forgetheld() {
 
 const char* linereader::next() {
     while (!failed_) {
-        while (char* newline = findnewline(p_, end_)) {
+        // The search for the line's newline resumes where the last one
+        // stopped: a slow input that hands out a few bytes at a time would
+        // otherwise have an unfinished line searched from its start again
+        // after every read.
+        while (char* newline = findnewline(std::max(p_, unsearched_), end_)) {
             char* line = p_;
             if (iswanted(line, newline)) {
                 p_ = newline + 1;
@@ -108,6 +126,7 @@ const char* linereader::next() {
             }
             p_ = buf_ + (next - buf_);
         }
+        unsearched_ = end_;
         if (eof_) {
             // A last line without a newline; the spare byte after limit_
             // leaves room for its terminator.
@@ -124,10 +143,13 @@ const char* linereader::next() {
             continue;
         }
         // Keep the unfinished line at the front and read after it.
-        const std::size_t rest = static_cast<std::size_t>(end_ - p_);
-        std::memmove(buf_, p_, rest);
-        p_ = buf_;
-        end_ = buf_ + rest;
+        if (p_ != buf_) {
+            const std::size_t rest = static_cast<std::size_t>(end_ - p_);
+            std::memmove(buf_, p_, rest);
+            unsearched_ = buf_ + rest;
+            p_ = buf_;
+            end_ = unsearched_;
+        }
         fill();
     }
     return nullptr;
@@ -162,9 +184,10 @@ const char* linereader::takelongline() {
         if (failed_) return nullptr;
         if (newline != nullptr) {
             p_ = newline + 1;
+            unsearched_ = p_;
             break;
         }
-        p_ = end_ = buf_;
+        p_ = end_ = unsearched_ = buf_;
         fill();
         if (failed_) return nullptr;
         if (eof_) break;

@@ -47,6 +47,7 @@ private:
     bool iswanted(const char* line, const char* end) const;
     bool startholding(const numberscan& scan);
     bool hold(const char* text, std::size_t length);
+    bool growheld(std::size_t needed);
     bool forgetheld();
     const char* takelongline();
     void fill();
@@ -56,6 +57,9 @@ private:
     char* limit_;  ///< one past the last byte a read may fill; a byte is spare after it
     char* p_;      ///< start of the first line not yet judged
     char* end_;    ///< one past the last byte read into the block
+    /// Where the search for the newline of the line at p_ goes on: no
+    /// newline lies in [p_, unsearched_). Behind p_, it is p_.
+    char* unsearched_;
     bool eof_ = false;
     bool failed_ = false;
     const wantedscans& wanted_;

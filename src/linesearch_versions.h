@@ -1,6 +1,7 @@
 // The code of each version of the line search, which linesearch.cpp
-// chooses from. Only linesearch.cpp and linesearch_x86.cpp include this;
-// everything else goes through linesearch.h.
+// chooses from. Only linesearch.cpp and linesearch_x86.cpp include this,
+// and the test that each version's name gives its own code; everything
+// else goes through linesearch.h.
 #ifndef AIMTRIM_LINESEARCH_VERSIONS_H
 #define AIMTRIM_LINESEARCH_VERSIONS_H
 

@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 
 namespace aimtrim {
@@ -50,18 +49,6 @@ std::size_t appended(std::size_t size, std::size_t used, int n) {
     return total < size ? total : size - 1;
 }
 
-/// Writes all of text to a descriptor; false if any of it could not be written.
-bool writeall(int fd, const char* text, std::size_t length) {
-    while (length > 0) {
-        const ssize_t n = ::write(fd, text, length);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        text += n;
-        length -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 }  // namespace
 
 std::size_t formatresultline(const runstate& state, char* out, std::size_t size) {
@@ -81,18 +68,18 @@ std::size_t formatresultline(const runstate& state, char* out, std::size_t size)
 void writereport(const runstate& state) {
     const pointpair& model = state.targetmodel;
     const printedvalues v = printed(state);
-    std::fprintf(stderr, "static pointing model:  (%.1f, %.1f)\n", static_cast<double>(model.first),
+    printmessage("static pointing model:  (%.1f, %.1f)\n", static_cast<double>(model.first),
                  static_cast<double>(model.second));
-    std::fprintf(stderr, "'all' method:  dynamic residual = (%.1f, %.1f)\n",
+    printmessage("'all' method:  dynamic residual = (%.1f, %.1f)\n",
                  static_cast<double>(state.allres.first), static_cast<double>(state.allres.second));
-    std::fprintf(stderr, "               suggested pointing = (%.1f, %.1f)\n", v.allpointing.first,
+    printmessage("               suggested pointing = (%.1f, %.1f)\n", v.allpointing.first,
                  v.allpointing.second);
-    std::fprintf(stderr, "'before&after' method:  dynamic residual = (%.1f, %.1f)\n",
+    printmessage("'before&after' method:  dynamic residual = (%.1f, %.1f)\n",
                  static_cast<double>(state.bares.first), static_cast<double>(state.bares.second));
-    std::fprintf(stderr, "                        suggested pointing = (%.1f, %.1f)\n",
-                 v.bapointing.first, v.bapointing.second);
+    printmessage("                        suggested pointing = (%.1f, %.1f)\n", v.bapointing.first,
+                 v.bapointing.second);
     if (hasdrift(state))
-        std::fprintf(stderr, "pointing drift:  (%.1f, %.1f)\n", v.drift.first, v.drift.second);
+        printmessage("pointing drift:  (%.1f, %.1f)\n", v.drift.first, v.drift.second);
 
     char line[RESULT_LINE_SIZE];
     const std::size_t length = formatresultline(state, line, sizeof line);

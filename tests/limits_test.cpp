@@ -46,22 +46,34 @@ protected:
     std::vector<std::string> worked(const std::string& model, const std::string& cal) const {
         return {dir_.write("model", model), dir_.write("cal", cal), "40", "37", "39", "42"};
     }
-    /// The worked example and the shipped one, each run as usual and then
-    /// times over under setup, and every run under setup the same as the
-    /// usual one.
+    /// Runs of every kind, each run as usual and then times over under
+    /// setup, and every run under setup the same as the usual one: the
+    /// worked example and the shipped one, which report; a run that warns,
+    /// of a reference without a model line; and one that ends with an
+    /// error, for a target without one.
     void expectunchanged(const runsetup& setup, int times) const {
         const std::string examples = AIMTRIM_SOURCE_DIR "/examples/";
-        const std::vector<std::vector<std::string>> runs = {
-            worked(MODEL, CAL),
-            {examples + "model.dat", examples + "pointref.dat", "1042", "1037", "1039", "1041",
-             "1044", "1045"},
+        std::vector<std::string> warns = worked(MODEL, CAL);
+        warns.push_back("41");
+        std::vector<std::string> notarget = worked(MODEL, CAL);
+        notarget[2] = "41";
+        const struct {
+            std::vector<std::string> args;
+            int status;
+        } runs[] = {
+            {worked(MODEL, CAL), 0},
+            {{examples + "model.dat", examples + "pointref.dat", "1042", "1037", "1039", "1041",
+              "1044", "1045"},
+             0},
+            {warns, 0},
+            {notarget, 1},
         };
-        for (const std::vector<std::string>& args : runs) {
-            const toolresult normal = runtool(args);
-            ASSERT_EQ(normal.status, 0) << normal.err;
+        for (const auto& run : runs) {
+            const toolresult normal = runtool(run.args);
+            ASSERT_EQ(normal.status, run.status) << normal.err;
             for (int i = 0; i < times; ++i) {
-                SCOPED_TRACE("run " + std::to_string(i + 1));
-                const toolresult limited = runtool(args, setup);
+                SCOPED_TRACE("run " + std::to_string(i + 1) + " of " + run.args[2]);
+                const toolresult limited = runtool(run.args, setup);
                 EXPECT_EQ(limited.status, normal.status);
                 EXPECT_EQ(limited.out, normal.out);
                 EXPECT_EQ(limited.err, normal.err);
@@ -102,6 +114,29 @@ TEST_F(Limits, HeldLongLineKeepsToItself) {
     EXPECT_EQ(r.err, WORKED_ERR);
     EXPECT_EQ(r.out, WORKED_OUT);
     EXPECT_EQ(r.status, 0);
+}
+
+// A wanted line without its values, longer than the block, ends at its
+// own newline even when that newline is the first byte of a refill, or
+// just before or after it, and with or without a NUL after the next line:
+// the values of the next line, for reference 7, must not make up the
+// target's. The target then has no model line.
+TEST_F(Limits, HeldLineWithoutValuesEndsAtItsNewline) {
+    const std::string record = "42 1 2 3 4.0 SRC 1 2 3 4 5 6 OK";
+    const std::string cal = dir_.write("cal7", "7 1 2 3 4 5 6 7 8.5 9.5\n");
+    for (const std::size_t newline :
+         {aimtrim::READ_BLOCK_SIZE - 1, aimtrim::READ_BLOCK_SIZE, aimtrim::READ_BLOCK_SIZE + 1}) {
+        for (const std::string& after : {std::string(), std::string(1, '\0')}) {
+            SCOPED_TRACE("newline at " + std::to_string(newline) + (after.empty() ? "" : ", NUL"));
+            const std::string model =
+                dir_.write("model42", record + std::string(newline - record.size(), ' ') + "\n" +
+                                          "7 1 2 3 4.0 SRC 1 2 3 4 5 6 OK 5.5 6.5\n" + after);
+            const toolresult r = runtool({model, cal, "42", "7"});
+            EXPECT_EQ(r.err, error("No target model info."));
+            EXPECT_EQ(r.out, "");
+            EXPECT_EQ(r.status, 1);
+        }
+    }
 }
 
 /// Writes a file that holds head, then a line of about size bytes that
@@ -216,25 +251,55 @@ TEST_F(HardLimits, HeldLineEndsAtItsFirstNul) {
 
 // A line that no scan of the run wants is passed over block by block,
 // however long: an unwanted scan in either file, and the target in the
-// calibration file, which is read for the references only.
+// calibration file, which is read for the references only. Each line is
+// text throughout, fed through a FIFO, so that holding it would run out of
+// the memory left and end the run with the read error.
 TEST_F(HardLimits, LinesNoRunWantsMayBeFarLongerThanMemory) {
     const std::string model = dir_.write("goodmodel", MODEL);
     const std::string cal = dir_.write("goodcal", CAL);
+    const std::string fill(64 * KIB, 'x');
+    const auto times = static_cast<std::size_t>(FAR_TOO_LONG) / fill.size();
     const struct {
         const char* label;
-        std::string model, cal;
+        bool inmodel;  ///< the long line is in the model file, else in the calibration file
+        std::string head, tail;
     } cases[] = {
-        {"unwanted scan in the model file",
-         writelongline(dir_, "m41", MODEL, "41", FAR_TOO_LONG, M("41", "99", "99")), cal},
-        {"unwanted scan in the calibration file", model,
-         writelongline(dir_, "c41", CAL, "41", FAR_TOO_LONG, C("41", "99", "99"))},
-        {"the target in the calibration file", model,
-         writelongline(dir_, "c40", CAL, "40", FAR_TOO_LONG, C("40", "99", "99"))},
+        {"unwanted scan in the model file", true, MODEL + "41 ", "\n" + M("41", "99", "99")},
+        {"unwanted scan in the calibration file", false, CAL + "41 ", "\n" + C("41", "99", "99")},
+        {"the target in the calibration file", false, CAL + "40 ", "\n" + C("40", "99", "99")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
-        ASSERT_FALSE(c.model.empty() || c.cal.empty());
-        const toolresult r = rununder(c.model, c.cal, LINE_LIMIT);
+        const std::string path = dir_.path("long");
+        unlink(path.c_str());
+        const fifofeeder feeder(path, c.head, fill, times, c.tail);
+        const toolresult r = rununder(c.inmodel ? path : model, c.inmodel ? cal : path, LINE_LIMIT);
+        EXPECT_EQ(r.err, WORKED_ERR);
+        EXPECT_EQ(r.out, WORKED_OUT);
+        EXPECT_EQ(r.status, 0);
+    }
+}
+
+// A held line ends at its first NUL byte wherever that falls: right after
+// the leading field, and as the last byte of a block, where the search for
+// it is easiest to cut one byte short. After the NUL comes text far longer
+// than the memory left, which holding would not survive. The first line
+// has no values, so the worked example's own target line stands; the
+// second is the target's line itself, whose values come before the NUL.
+TEST_F(HardLimits, HeldLineEndsAtANulAtEitherEndOfAPiece) {
+    const std::string nulfirst = dir_.path("nulfirst");
+    const fifofeeder feeder(nulfirst, MODEL + "40" + std::string(1, '\0'),
+                            std::string(64 * KIB, 'x'),
+                            static_cast<std::size_t>(FAR_TOO_LONG) / (64 * KIB), "\n");
+    const std::string& target = aimtrimtest::TARGET_LINE;
+    std::string lastbyte = target.substr(0, target.size() - 1);
+    lastbyte.resize(aimtrim::READ_BLOCK_SIZE - 1, ' ');
+    lastbyte += '\0' + std::string(LINE_LIMIT, 'x') + "\n";
+    const std::string nullast = dir_.write("nullast", aimtrimtest::MODEL_REFS + lastbyte);
+    const std::string cal = dir_.write("goodcal", CAL);
+    for (const std::string& model : {nulfirst, nullast}) {
+        SCOPED_TRACE(model);
+        const toolresult r = rununder(model, cal, LINE_LIMIT);
         EXPECT_EQ(r.err, WORKED_ERR);
         EXPECT_EQ(r.out, WORKED_OUT);
         EXPECT_EQ(r.status, 0);
@@ -322,14 +387,38 @@ TEST_F(HardLimits, EveryMemoryLimitEndsWithTheResultOrTheReadError) {
         << " KiB, one in the calibration file alone " << first[1] / KIB << " KiB";
 }
 
-// The smallest stack limit the tool runs under: 24 KiB, every time. At
+// A wanted line of 8 MiB and a few bytes more is held in room for exactly
+// that where the doubled room, 16 MiB, cannot be had: the run succeeds
+// under a limit that holds the line once but not twice, and a limit a
+// megabyte short of holding it once ends it with the read error, which
+// shows that the line is what the limit holds.
+TEST_F(HardLimits, WantedLineFitsWhereItsRoomCannotDouble) {
+    const std::size_t LONG = (std::size_t{1} << 23) + 200;
+    const std::string fields = M("", "10.0", "-5.0");
+    const std::string model =
+        dir_.write("model", "40" + std::string(LONG - 2 - fields.size(), ' ') + fields +
+                                aimtrimtest::MODEL_REFS);
+    const std::string cal = dir_.write("cal", CAL);
+    const unsigned long start = smallestlimittostart();
+    const toolresult once = rununder(model, cal, start + 9 * MIB);
+    EXPECT_EQ(once.err, WORKED_ERR);
+    EXPECT_EQ(once.out, WORKED_OUT);
+    EXPECT_EQ(once.status, 0);
+    const toolresult shortofit = rununder(model, cal, start + 7 * MIB);
+    EXPECT_EQ(shortofit.err, error("Couldn't read model file"));
+    EXPECT_EQ(shortofit.out, "");
+    EXPECT_EQ(shortofit.status, 1);
+}
+
+// The smallest stack limit the tool runs under: 16 KiB, every time, in a
+// run that reports, one that warns and one that ends with an error. At
 // each start the kernel moves the stack's top down by up to 8 KiB at
 // random (the same stack limit then leaves up to 8 KiB less), so each run is
 // made twenty times. The environment and the arguments take room on the
 // stack too, so the tool has none of the test runner's variables, which it
 // does not read; a sanitizer's stack frames are larger.
 TEST_F(HardLimits, SmallestStackEveryTime) {
-    runsetup setup = stacklimit(24 * KIB);
+    runsetup setup = stacklimit(16 * KIB);
     setup.environmentonly = true;
     expectunchanged(setup, 20);
 }

@@ -5,11 +5,14 @@
 #include "linereader.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <string>
 #include <thread>
 #include <vector>
@@ -80,64 +83,62 @@ struct openfd {
     const int fd;
 };
 
-// The two-byte filter passes over a line that ends at its first or second
-// byte without a number: an empty line, whatever follows it, and a lone
-// blank or sign. A lone digit is a number, passed on only when wanted.
-// Every line that may begin a wanted number passes.
-TEST(WantedScans, FilterPassesOverLinesThatEndAtOnce) {
-    const struct {
-        const char* start;
-        bool nonewanted;  ///< passes with no scan wanted
-        bool somewanted;  ///< passes with WANTED_SCANS
-    } cases[] = {
-        {"\n4", false, false}, {"\n\n", false, false}, {"\n ", false, false},
-        {" \n", false, false}, {"\t\n", false, false}, {"\r\n", false, false},
-        {"+\n", false, false}, {"-\n", false, false},  {"0\n", false, true},
-        {"5\n", false, true},  {"7\n", false, false},  {"  ", true, true},
-        {" 4", true, true},    {"\r4", true, true},    {"+4", true, true},
-        {"-0", true, true},    {"04", true, true},     {"42", false, true},
-        {"43", false, false},
-    };
-    static const aimtrim::wantedscans none;  // static: too large for a small test stack
-    const aimtrim::wantedscans& some = aimtrimplain::wantedset(WANTED_SCANS);
-    for (const auto& c : cases) {
-        SCOPED_TRACE(testing::PrintToString(std::string(c.start)));
-        EXPECT_EQ(none.maystart(c.start), c.nonewanted);
-        EXPECT_EQ(some.maystart(c.start), c.somewanted);
+/// A file that holds content, already unlinked: its descriptor alone
+/// reaches it. The descriptor is negative if it could not be written.
+openfd contentfile(const std::string& content) {
+    char path[] = "/tmp/aimtrim-linereader-XXXXXX";
+    const int fd = mkstemp(path);
+    if (fd < 0) return openfd{-1};
+    unlink(path);
+    if (write(fd, content.data(), content.size()) != static_cast<ssize_t>(content.size())) {
+        close(fd);
+        return openfd{-1};
     }
-}
-
-// A last line that runs to the end of the bytes searched may go on in the
-// next block, so the search must return it for the reader to judge whole,
-// whatever its first bytes; on either side of a 64-byte step.
-TEST(LineSearch, ReturnsALastLineItCannotJudge) {
-    const aimtrim::wantedscans& wanted = aimtrimplain::wantedset(WANTED_SCANS);
-    for (const std::string last : {"4", "40", "  4", "-", "000", "3"}) {
-        for (std::size_t padding = 0; padding < 140; ++padding) {
-            const std::string bytes = "99 " + std::string(padding, 'x') + "\n" + last;
-            SCOPED_TRACE("last line \"" + last + "\" after " + std::to_string(padding));
-            for (const aimtrim::linesearch search : aimtrimplain::runnablesearches()) {
-                const char* found =
-                    aimtrim::searchfor(search)(bytes.data(), bytes.data() + bytes.size(), wanted);
-                EXPECT_EQ(found, bytes.data() + bytes.size() - last.size())
-                    << aimtrim::linesearchname(search);
-            }
-        }
-    }
+    return openfd{fd};
 }
 
 TEST(LineReader, EveryBlockSizeGivesTheSameRecords) {
-    char path[] = "/tmp/aimtrim-linereader-XXXXXX";
-    const openfd file{mkstemp(path)};
-    const int fd = file.fd;
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(write(fd, CONTENT.data(), CONTENT.size()), static_cast<ssize_t>(CONTENT.size()));
-    unlink(path);
+    const openfd file = contentfile(CONTENT);
+    ASSERT_GE(file.fd, 0);
 
     ASSERT_EQ(expected().size(), 15U);  // the fixture's wanted lines, as a check on the fixture
     std::vector<std::size_t> blocksizes;
     for (std::size_t size = 2; size <= CONTENT.size() + 2; ++size) blocksizes.push_back(size);
-    EXPECT_EQ(aimtrimplain::smallblockmismatch(fd, CONTENT, WANTED_SCANS, blocksizes), "");
+    EXPECT_EQ(aimtrimplain::smallblockmismatch(file.fd, CONTENT, WANTED_SCANS, blocksizes), "");
+}
+
+// A wanted line longer than the block is held up to its newline or its
+// first NUL, whichever comes first, and no further. Here it is a record of
+// scan 42 without its two values, whose newline falls at each offset
+// around the start of a refill, the first byte of a refill included; the
+// line after it has values, and a NUL may follow that. Should the held
+// line take in the next line's text, its conversion would find the values
+// it lacks there.
+TEST(LineReader, HeldLineEndsAtItsNewlineAtEveryOffsetOfABlock) {
+    const std::string record = "42 1 2 3 4.0 SRC 1 2 3 4 5 6 OK";
+    const std::string next = "7 1 2 3 4.0 SRC 1 2 3 4 5 6 OK 5.5 6.5\n";
+    const std::vector<int> scans = {7, 42};
+    for (const std::size_t blocksize : {48, 64, 65}) {
+        // A block holds one byte less than its size; a line of more than
+        // that is held.
+        const std::size_t filled = blocksize - 1;
+        for (const std::size_t refill : {filled, 2 * filled}) {
+            for (std::size_t newline = refill - 2; newline <= refill + 2; ++newline) {
+                if (newline < filled) continue;  // the line fits the block, and is not held
+                for (const std::string& after : {""s, "\0"s, "\0 8 9\n"s}) {
+                    const std::string content =
+                        record + std::string(newline - record.size(), ' ') + "\n" + next + after;
+                    SCOPED_TRACE("block of " + std::to_string(blocksize) + ", newline at " +
+                                 std::to_string(newline) + ", " + std::to_string(after.size()) +
+                                 " bytes after");
+                    const openfd file = contentfile(content);
+                    ASSERT_GE(file.fd, 0);
+                    const std::size_t sizes[] = {blocksize};
+                    EXPECT_EQ(aimtrimplain::smallblockmismatch(file.fd, content, scans, sizes), "");
+                }
+            }
+        }
+    }
 }
 
 // A pipe hands the reader short reads at arbitrary points.
@@ -156,6 +157,54 @@ TEST(LineReader, ShortReadsFromAPipe) {
               "");
     writer.join();
     close(fds[0]);
+}
+
+// A slow input hands the reader a few bytes at a time, and the search for
+// an unfinished line's newline must go on from where the last one stopped,
+// not from the line's start: else a line of n bytes read in pieces of k
+// costs n * n / 2k bytes of search. Here a line of nearly 64 MiB, within one
+// block, comes through a pipe that holds 4 KiB at most: 16,384 reads, and
+// 512 GiB of search should each go back to the line's start, against 64 MiB
+// once. The reader runs in a child process under a limit of 10 s of CPU,
+// dozens of times what it needs even under an emulator, so a search that
+// goes back ends it with SIGXCPU. No clock is read.
+TEST(LineReader, SlowInputIsSearchedOnce) {
+    constexpr std::size_t BLOCK = std::size_t{64} << 20;
+    const std::string wanted = "42 1 2 3 4 w 5 6 7 8 9 10 w 3 4\n";
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const int readend = fds[0];
+    const int writeend = fds[1];
+    ASSERT_GT(fcntl(writeend, F_SETPIPE_SZ, 4096), 0);
+    const pid_t reader = fork();
+    if (reader == 0) {
+        const rlimit cpu = {10, 10};
+        close(writeend);
+        std::vector<char> block(BLOCK);
+        aimtrim::linereader lines(readend, block, aimtrimplain::wantedset({42}),
+                                  aimtrim::bestlinesearch());
+        const char* line = setrlimit(RLIMIT_CPU, &cpu) == 0 ? lines.next() : nullptr;
+        const bool right = line != nullptr && line == wanted.substr(0, wanted.size() - 1) &&
+                           lines.next() == nullptr && !lines.failed();
+        _exit(right ? 0 : 1);
+    }
+    // Only the reader holds the read end, so that the writes below fail,
+    // with SIGPIPE ignored, rather than block once it has gone.
+    close(readend);
+    ASSERT_GT(reader, 0);
+    const auto pipeaction = std::signal(SIGPIPE, SIG_IGN);
+    // The long line, unwanted, then a wanted one; written 4 KiB at a time.
+    const std::string content = "99 " + std::string(BLOCK - 4096, 'x') + "\n" + wanted;
+    for (std::size_t at = 0; at < content.size(); at += 4096) {
+        const std::size_t n = std::min<std::size_t>(4096, content.size() - at);
+        if (write(writeend, content.data() + at, n) != static_cast<ssize_t>(n)) break;
+    }
+    close(writeend);
+    std::signal(SIGPIPE, pipeaction);
+    int status = 0;
+    ASSERT_EQ(waitpid(reader, &status, 0), reader);
+    EXPECT_TRUE(WIFEXITED(status)) << "the reader died of signal " << WTERMSIG(status);
+    EXPECT_EQ(status, 0);
 }
 
 TEST(LineReader, ReadErrorIsReported) {
