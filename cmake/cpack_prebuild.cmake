@@ -7,9 +7,12 @@
 # cpack runs, otherwise the one configured (CPACK_AIMTRIM_SOURCE_DATE_EPOCH,
 # cmake/packaging.cmake). The Debian package's writer and rpmbuild, which
 # cpack starts after this, read it from the environment.
-if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
-  set(ENV{SOURCE_DATE_EPOCH} ${CPACK_AIMTRIM_SOURCE_DATE_EPOCH})
+if(DEFINED ENV{SOURCE_DATE_EPOCH})
+  set(epoch $ENV{SOURCE_DATE_EPOCH})
+else()
+  set(epoch ${CPACK_AIMTRIM_SOURCE_DATE_EPOCH})
 endif()
+set(ENV{SOURCE_DATE_EPOCH} ${epoch})
 
 # The directories the installation made have the umask's modes, whatever
 # CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS says, as CMake 3.25 makes
@@ -23,7 +26,7 @@ file(CHMOD_RECURSE ${CPACK_TEMPORARY_DIRECTORY} DIRECTORY_PERMISSIONS OWNER_READ
 # as from a tarball of old files, would keep its own time. Every staged
 # file and directory gets the time here.
 file(GLOB_RECURSE staged LIST_DIRECTORIES true ${CPACK_TEMPORARY_DIRECTORY}/*)
-execute_process(COMMAND touch -h -d @$ENV{SOURCE_DATE_EPOCH} ${CPACK_TEMPORARY_DIRECTORY} ${staged}
+execute_process(COMMAND touch -h -d @${epoch} ${CPACK_TEMPORARY_DIRECTORY} ${staged}
                 RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "could not set the time stamps of the staged files (${status})")
