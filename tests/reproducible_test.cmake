@@ -45,9 +45,9 @@ set(two_dir ${WORK_DIR}/second/a/longer/path/aimtrim-${VERSION})
 set(two_umask 077)
 set(two_env TZ=XYZ-13:45 LC_ALL=C.UTF-8)
 
-# Runs a command of the recipe in dir with build's umask and environment,
-# and the environment's changes in the remaining arguments before the
-# command itself.
+# Runs the command in the remaining arguments in dir, with the umask and
+# the environment of build (one or two); the command may itself begin with
+# a `cmake -E env` of its own.
 function(run_in build dir)
   run_or_fail(ignored ${SH} -c "umask ${${build}_umask} && cd \"$0\" && exec \"$@\"" ${dir}
               ${CMAKE_COMMAND} -E env --unset=SOURCE_DATE_EPOCH ${${build}_env} ${ARGN})
