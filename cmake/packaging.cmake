@@ -21,6 +21,30 @@ before and after the target, averaged. It writes a readable report on
 standard error and one result line, for scripts, on standard output.]])
 set(CPACK_STRIP_FILES ON)
 
+# Packages that build to the same bytes from one source, wherever, whenever
+# and under whatever umask it is built. Their time stamps are all
+# SOURCE_DATE_EPOCH, the builder's where it is set, else the date of the
+# changelog's latest entry, which a tarball without git has as well as a
+# checkout; the changelog is a dependency of the configuration, so that a
+# new entry changes the date. cmake/cpack_prebuild.cmake hands the date to
+# cpack and gives the staged files that time and their directories one
+# mode; cmake/cpack_postbuild.cmake gives the Debian package's members one
+# mode. The tool's own bytes do not depend on the build's path, by
+# -ffile-prefix-map (CMakeLists.txt).
+if(DEFINED ENV{SOURCE_DATE_EPOCH})
+  set(CPACK_AIMTRIM_SOURCE_DATE_EPOCH $ENV{SOURCE_DATE_EPOCH})
+  if(NOT CPACK_AIMTRIM_SOURCE_DATE_EPOCH MATCHES "^[0-9]+$")
+    message(FATAL_ERROR "SOURCE_DATE_EPOCH must be a number of seconds, not \"$ENV{SOURCE_DATE_EPOCH}\"")
+  endif()
+else()
+  include(${CMAKE_CURRENT_LIST_DIR}/changelogdate.cmake)
+  file(READ ${CMAKE_SOURCE_DIR}/packaging/changelog changelog)
+  aimtrim_changelog_epoch(CPACK_AIMTRIM_SOURCE_DATE_EPOCH "${changelog}")
+endif()
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/packaging/changelog)
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/cpack_prebuild.cmake)
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/cpack_postbuild.cmake)
+
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${AIMTRIM_PACKAGE_MAINTAINER})
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
@@ -34,9 +58,15 @@ set(CPACK_RPM_PACKAGE_SUMMARY "Suggested telescope pointing from the residuals o
 set(CPACK_RPM_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
 # rpm takes the Packager tag from the first macro. The second leaves out the
 # links under /usr/lib/.build-id, so that the RPM holds the Debian
-# package's files.
-set(CPACK_RPM_SPEC_MORE_DEFINE
-    "%define packager ${AIMTRIM_PACKAGE_MAINTAINER}\n%define _build_id_links none")
+# package's files. The others make the RPM the same on any machine at any
+# time: a build host of no machine's name, and SOURCE_DATE_EPOCH as the
+# build time and as the latest time of any file, since rpmbuild's own strip
+# rewrites the tool after cmake/cpack_prebuild.cmake has stamped it.
+set(CPACK_RPM_SPEC_MORE_DEFINE "%define packager ${AIMTRIM_PACKAGE_MAINTAINER}
+%define _build_id_links none
+%define _buildhost reproducible
+%define use_source_date_epoch_as_buildtime 1
+%define clamp_mtime_to_source_date_epoch 1")
 # The package, which installs under /usr, owns its own directories only,
 # not those of the system's own packages; CPack leaves out /usr/share/doc
 # and those above it already.
