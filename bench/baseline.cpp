@@ -1,8 +1,13 @@
 // The straightforward reader the benchmark compares with: every line taken
 // with fgets and converted with sscanf using the record formats, then
-// matched against the target and the references.
+// matched against the target and the references. Built with
+// AIMTRIM_BASELINE_GETLINE it takes each line whole with getline instead,
+// however long, as aimtrim_getline: the reader the tool's memory, stack and
+// slow-input figures are held against, which a line in pieces would not be.
 //
 //   aimtrim_baseline modelfile pointreffile target_scan_# ref_scan_# ...
+#include <cerrno>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 
@@ -24,8 +29,15 @@ struct wanted {
 int readfile(const char* path, const char* format, wanted& w, float* target) {
     std::FILE* f = std::fopen(path, "r");
     if (f == nullptr) return 1;
+    errno = 0;
+#ifdef AIMTRIM_BASELINE_GETLINE
+    char* line = nullptr;
+    std::size_t room = 0;
+    while (getline(&line, &room, f) >= 0) {
+#else
     char line[1000];
     while (std::fgets(line, sizeof line, f) != nullptr) {
+#endif
         int scan = 0;
         float a = 0.0F;
         float b = 0.0F;
@@ -41,8 +53,13 @@ int readfile(const char* path, const char* format, wanted& w, float* target) {
             }
         }
     }
+#ifdef AIMTRIM_BASELINE_GETLINE
+    std::free(line);
+#endif
+    // A failed read, or getline out of memory, is not the end of the file.
+    const bool failed = std::ferror(f) != 0 || errno == ENOMEM;
     std::fclose(f);
-    return 0;
+    return failed ? 1 : 0;
 }
 
 }  // namespace
