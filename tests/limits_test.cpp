@@ -128,9 +128,10 @@ TEST_F(Limits, HeldLineWithoutValuesEndsAtItsNewline) {
          {aimtrim::READ_BLOCK_SIZE - 1, aimtrim::READ_BLOCK_SIZE, aimtrim::READ_BLOCK_SIZE + 1}) {
         for (const std::string& after : {std::string(), std::string(1, '\0')}) {
             SCOPED_TRACE("newline at " + std::to_string(newline) + (after.empty() ? "" : ", NUL"));
-            const std::string model =
-                dir_.write("model42", record + std::string(newline - record.size(), ' ') + "\n" +
-                                          "7 1 2 3 4.0 SRC 1 2 3 4 5 6 OK 5.5 6.5\n" + after);
+            std::string content = record;
+            content.append(newline - record.size(), ' ').append("\n");
+            content.append("7 1 2 3 4.0 SRC 1 2 3 4 5 6 OK 5.5 6.5\n").append(after);
+            const std::string model = dir_.write("model42", content);
             const toolresult r = runtool({model, cal, "42", "7"});
             EXPECT_EQ(r.err, error("No target model info."));
             EXPECT_EQ(r.out, "");

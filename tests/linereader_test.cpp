@@ -126,8 +126,9 @@ TEST(LineReader, HeldLineEndsAtItsNewlineAtEveryOffsetOfABlock) {
             for (std::size_t newline = refill - 2; newline <= refill + 2; ++newline) {
                 if (newline < filled) continue;  // the line fits the block, and is not held
                 for (const std::string& after : {""s, "\0"s, "\0 8 9\n"s}) {
-                    const std::string content =
-                        record + std::string(newline - record.size(), ' ') + "\n" + next + after;
+                    std::string content = record;
+                    content.append(newline - record.size(), ' ').append("\n");
+                    content.append(next).append(after);
                     SCOPED_TRACE("block of " + std::to_string(blocksize) + ", newline at " +
                                  std::to_string(newline) + ", " + std::to_string(after.size()) +
                                  " bytes after");
