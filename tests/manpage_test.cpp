@@ -1,8 +1,7 @@
 // The manual page against the tool it documents: its DIAGNOSTICS are exactly
 // the messages the sources write, its examples are what the built tool
 // prints, and its version is the build's. The page is read as groff prints
-// it on a terminal, so what is compared is what a reader sees. The README's
-// tables of messages are checked against the sources too.
+// it on a terminal, so what is compared is what a reader sees.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -20,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "documentedmessages.h"
 #include "runtool.h"
 
 namespace {
@@ -106,59 +106,6 @@ protected:
     }
 };
 
-/// The messages src/ writes, as the page and the README show them.
-std::set<std::string> writtenmessages() {
-    // Every string literal of src/, escapes as written (a comment or character
-    // literal gives an empty string). Tokens are taken leftmost first, so
-    // quotes in a comment and comment markers in a literal are only text.
-    static const std::regex TOKEN(
-        R"re(//[^\n]*|/\*[\s\S]*?\*/|'(?:[^'\\\n]|\\.)*'|"((?:[^"\\\n]|\\.)*)")re");
-    std::vector<std::string> literals;
-    for (const auto& file : std::filesystem::directory_iterator(SOURCE_DIR + "/src")) {
-        if (file.path().extension() != ".cpp" && file.path().extension() != ".h") continue;
-        const std::string code = readfile(file.path().string());
-        literals.insert(literals.end(),
-                        std::sregex_token_iterator(code.begin(), code.end(), TOKEN, 1),
-                        std::sregex_token_iterator());
-    }
-    // The error messages only mean what the documents say if printabort
-    // prints them after this prefix.
-    EXPECT_NE(std::ranges::find(literals, std::string(R"(ERROR:  %s\n)")), literals.end())
-        << "no format ERROR:  %s\\n in src/";
-
-    // The usage line and the warnings are written whole, less their closing
-    // \n, a warning's scan number shown as N. An error message is a plain
-    // sentence, a literal with a blank and no conversion (the report's
-    // formats have conversions).
-    std::set<std::string> written;
-    for (const std::string& l : literals) {
-        if (l.starts_with("Usage:  ") || l.starts_with("WARNING:  "))
-            written.insert(std::regex_replace(l.substr(0, l.size() - 2), std::regex("%d"), "N"));
-        else if (l.find(' ') != std::string::npos && l.find('%') == std::string::npos)
-            written.insert("ERROR:  " + l);
-    }
-    return written;
-}
-
-/// Checks that a document, where, lists exactly the messages of the sources.
-void expectthemessagesofthesources(const std::set<std::string>& documented,
-                                   const std::string& where) {
-    const std::set<std::string> written = writtenmessages();
-    std::vector<std::string> documentonly;
-    std::vector<std::string> sourceonly;
-    std::ranges::set_difference(documented, written, std::back_inserter(documentonly));
-    std::ranges::set_difference(written, documented, std::back_inserter(sourceonly));
-    EXPECT_EQ(documentonly, std::vector<std::string>{})
-        << "in " << where << ", not written by src/";
-    EXPECT_EQ(sourceonly, std::vector<std::string>{}) << "written by src/, not in " << where;
-
-    // Each kind was found at all, in the document and so in the sources: the
-    // comparison is not of two empty sets, and each kind is told apart.
-    for (const std::string kind : {"Usage:  ", "ERROR:  ", "WARNING:  "})
-        EXPECT_TRUE(std::ranges::any_of(documented, [&](auto& m) { return m.starts_with(kind); }))
-            << kind << " in " << where;
-}
-
 TEST_F(ManualPage, DiagnosticsAreExactlyTheMessagesOfTheSources) {
     // The DIAGNOSTICS tags: lines at the body indent whose next line, the
     // tag's description, is indented deeper.
@@ -170,27 +117,7 @@ TEST_F(ManualPage, DiagnosticsAreExactlyTheMessagesOfTheSources) {
                 << "documented twice: " << lines[i];
         }
     }
-    expectthemessagesofthesources(documented, "DIAGNOSTICS");
-}
-
-// The README's tables of messages, read as Markdown: the rows of each table
-// headed "| Message |", whose first cell is the message in backquotes. The
-// README needs no groff, so this runs without it.
-TEST(Readme, MessageTablesAreExactlyTheMessagesOfTheSources) {
-    std::istringstream readme(readfile(SOURCE_DIR + "/README.md"));
-    static const std::regex ROW(R"(^\| `([^`]+)` \|)");
-    std::set<std::string> listed;
-    bool intable = false;
-    for (std::string line; std::getline(readme, line);) {
-        if (!line.starts_with("|")) {
-            intable = false;
-        } else if (line.starts_with("| Message |")) {
-            intable = true;
-        } else if (std::smatch cell; intable && std::regex_search(line, cell, ROW)) {
-            EXPECT_TRUE(listed.insert(cell[1]).second) << "listed twice: " << line;
-        }
-    }
-    expectthemessagesofthesources(listed, "README.md");
+    aimtrimtest::expectthemessagesofthesources(documented, "DIAGNOSTICS");
 }
 
 /// The arguments of a command shown in the page: its words after the first.
@@ -263,9 +190,6 @@ TEST_F(ManualPage, VersionIsTheBuilds) {
     // The footer, the last line, gives the version at its left, then the date.
     const std::string& footer = page()->back();
     EXPECT_EQ(footer.substr(0, footer.find("  ")), std::string("aimtrim ") + AIMTRIM_VERSION);
-    EXPECT_NE(readfile(SOURCE_DIR + "/README.md").find(std::string("version ") + AIMTRIM_VERSION),
-              std::string::npos)
-        << "README.md does not give version " << AIMTRIM_VERSION;
 }
 
 }  // namespace
