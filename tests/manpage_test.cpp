@@ -145,45 +145,68 @@ TEST_F(ManualPage, ExampleRunIsWhatTheToolPrints) {
     EXPECT_EQ(blocks("OUTPUT"), (std::vector<std::string>{apart.err, apart.out}));
 }
 
+/// The names of the entries of a directory, its subdirectories not entered.
+std::set<std::string> entries(const std::string& dir) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
 TEST_F(ManualPage, LoopExampleCollectsWhatTheToolPrints) {
-    // The loop writes each run's report to a file named after its target,
-    // and grep then reads those files: the page shows the result lines, then
-    // the warnings.
+    // The script as the page shows it, run by the shell where the example
+    // run is run, with the built tool as aimtrim and the temporary
+    // directories under one of the test's own: the page shows the result
+    // lines it collects, then the warnings grep finds in the reports.
     const std::vector<std::string> shown = blocks("EXAMPLES");
-    const std::regex loop(R"re(^for target in ([0-9 ]+); do\n +(aimtrim [^\\\n]*)\\\n +([^\n]*) )re"
-                          R"re(2>"([^"$\n]*)\$target([^"\n]*)"\n)re"
-                          R"re(done >[^\n]+\ngrep WARNING ([^*\n]*)\*([^\n]*)\n$)re");
-    std::smatch parts;
-    const auto found = std::ranges::find_if(shown, [&](const std::string& b) {
-        return std::regex_search(b, parts, loop);
+    const auto found = std::ranges::find_if(shown, [](const std::string& b) {
+        return b.find("for target in ") != std::string::npos;
     });
     ASSERT_NE(found, shown.end()) << "no loop over targets in EXAMPLES";
     const auto loopat = static_cast<std::size_t>(found - shown.begin());
     ASSERT_LT(loopat + 2, shown.size()) << "the loop's results and warnings are not shown";
-    EXPECT_EQ(parts[6].str() + "*" + parts[7].str(), parts[4].str() + "*" + parts[5].str())
-        << "grep reads other files than the reports";
 
-    const std::string command = parts[2].str() + parts[3].str();
-    std::istringstream targets(parts[1].str());
-    std::string collected;
-    std::map<std::string, std::string> reports;  // by file name, as the shell lists them
-    for (std::string target; targets >> target;) {
-        const auto r =
-            runtool(toolargs(std::regex_replace(command, std::regex(R"("\$target")"), target)));
-        EXPECT_EQ(r.status, 0) << target;
-        collected += r.out;
-        reports[parts[4].str() + target + parts[5].str()] = r.err;
-    }
-    EXPECT_EQ(shown[loopat + 1], collected);
+    const aimtrimtest::tempdir scratch;
+    std::filesystem::create_directory(scratch.path("bin"));
+    std::filesystem::create_directory(scratch.path("tmp"));
+    // Under an emulator, as runtool runs the tool.
+    const std::string tool =
+        scratch.write("bin/aimtrim",
+                      "#!/bin/sh\nexec $AIMTRIM_TEST_EMULATOR '" AIMTRIM_BINARY "' \"$@\"\n");
+    std::filesystem::permissions(tool, std::filesystem::perms::owner_all);
+    const std::string script = scratch.write("loop.sh", *found);
 
-    std::string warnings;
-    for (const auto& [name, report] : reports) {
-        std::istringstream lines(report);
-        for (std::string line; std::getline(lines, line);)
-            if (line.find("WARNING") != std::string::npos)
-                warnings.append(name).append(":").append(line).append("\n");
-    }
-    EXPECT_EQ(shown[loopat + 2], warnings);
+    const std::set<std::string> top = entries(SOURCE_DIR);
+    const std::set<std::string> examples = entries(SOURCE_DIR + "/examples");
+    const std::string command = "PATH='" + scratch.path("bin") + "':\"$PATH\" TMPDIR='" +
+                                scratch.path("tmp") + "' sh -e '" + script + "' 2>&1";
+    // A fixed command line through the shell.
+    FILE* shell = popen(command.c_str(), "r");  // NOLINT(cert-env33-c)
+    ASSERT_NE(shell, nullptr) << command;
+    std::string printed;
+    for (int c = 0; (c = std::fgetc(shell)) != EOF;) printed += static_cast<char>(c);
+    EXPECT_EQ(pclose(shell), 0) << printed;
+    EXPECT_EQ(printed, shown[loopat + 2]) << "what grep shows";
+
+    // It wrote nothing where it was run, and its files all in the one
+    // directory it made: the collected result lines and the reports.
+    EXPECT_EQ(entries(SOURCE_DIR), top);
+    EXPECT_EQ(entries(SOURCE_DIR + "/examples"), examples);
+    std::smatch targets;
+    std::smatch report;
+    std::smatch results;
+    ASSERT_TRUE(std::regex_search(*found, targets, std::regex("for target in ([0-9 ]+);")));
+    ASSERT_TRUE(std::regex_search(*found, report, std::regex(R"re(2>"([^"]*)\$target([^"]*)")re")));
+    ASSERT_TRUE(std::regex_search(*found, results, std::regex("done >([^ \n]+)")));
+    std::set<std::string> written = {results[1]};
+    std::istringstream each(targets[1].str());
+    for (std::string target; each >> target;)
+        written.insert(report[1].str() + target + report[2].str());
+    const std::set<std::string> made = entries(scratch.path("tmp"));
+    ASSERT_EQ(made.size(), 1U) << "the loop should make one directory and write there";
+    const std::string dir = scratch.path("tmp/" + *made.begin());
+    EXPECT_EQ(entries(dir), written);
+    EXPECT_EQ(readfile(dir + "/" + results[1].str()), shown[loopat + 1]);
 }
 
 TEST_F(ManualPage, VersionIsTheBuilds) {
