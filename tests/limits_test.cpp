@@ -310,15 +310,15 @@ unsigned long HardLimits::firstsuccess(const sweepcase& c, unsigned long start) 
 // error, never with a signal or another message. The sweep runs every
 // 64 KiB and then bisects the last 64 KiB to find the first success to
 // within 8 KiB, with a read error one step below it. It once ran every
-// 8 KiB, some 800 runs and 3.7 s on the 15-core AMD EPYC of the guide; now
-// it makes a fifth of those runs. What it gives up is a fault confined to a
-// band of limits narrower than 64 KiB, between two of its runs. Such a
-// band would be the room of one allocation: past the loading of the
+// 8 KiB, 795 runs and 3.3 to 5.2 s on the 15-core AMD EPYC of the guide;
+// now it makes a fifth of those runs. What it gives up is a fault confined
+// to a band of limits narrower than 64 KiB, between two of its runs. Such
+// a band would be the room of one allocation: past the loading of the
 // program, the tool's address space grows by 132 KiB or more at a time
 // (strace: the heap's first 132 KiB, then the held line's room and the C
-// library's conversion of the long number, each 260 KiB and up), so no
-// allocation's failure is confined to less than 64 KiB. Both sweeps found
-// the same first successes, 4992, 6008 and 7040 KiB there. The model
+// library's buffer for the long number, each growing by 256 KiB or more),
+// so no allocation's failure is confined to less than 64 KiB. Both sweeps
+// found the same first successes there, 4992, 6008 and 7040 KiB. The model
 // file's line holds a number of 1.25 MiB, whose text the C library needs
 // memory to convert; the calibration file's line holds 1.25 MiB of blanks.
 // In a third run each file has a line of 1.25 MiB of blanks: the model
