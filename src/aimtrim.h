@@ -2,8 +2,11 @@
 // reference scans. This header holds the run's state, the constants that
 // every phase shares and the two routines through which every fatal
 // condition ends the run, with the writes to the standard streams they and
-// the report share (defined in aimtrim.cpp); each phase lives in its own
-// module and includes no other phase's header.
+// the report share (defined in aimtrim.cpp). Each of the three phases lives
+// in a module of its own and includes no other phase's header: reading
+// (readers.*, with the line reader, line search and wanted scans it is
+// built from), analysis (analysis.*) and the report (report.*). Only the
+// driver, which runs the phases in their order, includes all three.
 #ifndef AIMTRIM_AIMTRIM_H
 #define AIMTRIM_AIMTRIM_H
 

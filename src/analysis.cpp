@@ -48,8 +48,9 @@ pointpair medianpair(residset& set) {
     return {medianof(firsts(set), set.count), medianof(seconds(set), set.count)};
 }
 
-/// A difference formed in double from float operands, rounded once.
-float difference(float minuend, float subtrahend) {
+/// A difference formed in double from float operands and rounded once, to
+/// float, as a residual is held. (report.cpp's difference is not rounded.)
+float roundeddifference(float minuend, float subtrahend) {
     return static_cast<float>(static_cast<double>(minuend) - static_cast<double>(subtrahend));
 }
 
@@ -81,8 +82,8 @@ void collectresiduals(runstate& state) {
         }
         // Finite values can still differ by more than a float holds; an
         // infinite residual would make the medians inf or NaN.
-        const pointpair residual = {difference(cal.first, model.first),
-                                    difference(cal.second, model.second)};
+        const pointpair residual = {roundeddifference(cal.first, model.first),
+                                    roundeddifference(cal.second, model.second)};
         if (!std::isfinite(residual.first) || !std::isfinite(residual.second)) {
             printmessage("WARNING:  Residual out of range for scan %d\n", refs.refscan[i]);
             continue;

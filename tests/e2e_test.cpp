@@ -181,6 +181,12 @@ std::vector<runcase> cases() {
          error("No target model info."), "", 1},
         {"target 40abc is 40", MODEL, CAL, {"$M", "$C", "40abc", "37", "39", "42"}, WORKED_ERR,
          WORKED_OUT, 0},
+        // Each reference is an argument of its own: reading stops at the
+        // comma, so "37,39" is reference 37 alone and 39 is not used.
+        {"references 37,39 and 42 are 37 and 42", MODEL, CAL, {"$M", "$C", "40", "37,39", "42"},
+         report("(10.0, -5.0)", "(1.5, 0.5)", "(11.5, -4.5)", "(1.5, 0.5)", "(11.5, -4.5)") +
+             drift("(1.0, 2.0)"),
+         "40  11.5 -4.5  11.5 -4.5   1.0  2.0\n", 0},
         {"target 0040 prints as 40", MODEL, CAL, {"$M", "$C", "0040", "37", "39", "42"},
          WORKED_ERR, WORKED_OUT, 0},
         {"target +40 with blanks", MODEL, CAL, {"$M", "$C", " +40 ", "37", "39", "42"},

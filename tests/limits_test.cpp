@@ -187,10 +187,11 @@ protected:
         std::string model, cal;
         std::vector<std::string> readerrors;
     };
-    /// Runs c under every address-space limit from start up, in steps of
-    /// STEP, until one succeeds, and returns that limit; each run before it
-    /// must end with one of c's read errors. Adds a failure and returns 0
-    /// otherwise.
+    /// Runs c under address-space limits from start up, in steps of
+    /// SPARSE_STEP, until one succeeds, then bisects the last step down to
+    /// STEP, and returns the first limit that succeeds; each run below it
+    /// must end with one of c's read errors, and the run one STEP below it
+    /// does. Adds a failure and returns 0 otherwise.
     static unsigned long firstsuccess(const sweepcase& c, unsigned long start);
     /// A run of the worked example on these files under an address-space limit.
     static toolresult rununder(const std::string& model, const std::string& cal,
@@ -321,39 +322,69 @@ unsigned long smallestlimittostart() {
     return starts;
 }
 
+/// The steps of the sweep below; STEP is the precision of its boundary.
+/// Every limit a run is made under is a multiple of STEP above the start.
+constexpr unsigned long SPARSE_STEP = 8 * STEP;
+
 unsigned long HardLimits::firstsuccess(const sweepcase& c, unsigned long start) {
-    const unsigned long giveup = start + 64 * MIB;
-    int readerrors = 0;
-    bool started = false;
-    for (unsigned long limit = start; limit < giveup; limit += STEP) {
+    unsigned long failed = 0;     // the highest limit yet that ended with a read error
+    unsigned long succeeded = 0;  // the lowest limit yet that ended with the result
+    // Runs under limit and records a read error or the result; any other
+    // end adds a failure and gives false. Just above the usage run's limit,
+    // a longer command line may still leave too little to load the
+    // program, which is allowed before any run has loaded.
+    const auto probe = [&](unsigned long limit) {
         const toolresult r = rununder(c.model, c.cal, limit);
-        // Just above the usage run's limit, a longer command line may
-        // still leave too little to load the program.
-        if (!started && r.status == 127 && r.out.empty()) continue;
-        started = true;
         if (r.status == 0 && r.err == WORKED_ERR && r.out == WORKED_OUT) {
-            EXPECT_GT(readerrors, 0)
-                << "the tool had room for the lines from the start, " << start / KIB << " KiB";
-            return limit;
-        }
-        const bool readerror =
-            r.status == 1 && r.out.empty() &&
-            std::ranges::any_of(c.readerrors, [&](const auto& m) { return r.err == error(m); });
-        if (!readerror) {
+            succeeded = limit;
+        } else if (r.status == 1 && r.out.empty() &&
+                   std::ranges::any_of(c.readerrors,
+                                       [&](const auto& m) { return r.err == error(m); })) {
+            failed = limit;
+        } else if (!(r.status == 127 && r.out.empty() && failed == 0)) {
             ADD_FAILURE() << "under " << limit / KIB << " KiB: status " << r.status
                           << ", standard error: " << r.err.substr(0, 200);
-            return 0;
+            return false;
         }
-        ++readerrors;
+        return true;
+    };
+
+    // Every SPARSE_STEP up to the first success.
+    const unsigned long giveup = start + 64 * MIB;
+    for (unsigned long limit = start; limit < giveup && succeeded == 0; limit += SPARSE_STEP)
+        if (!probe(limit)) return 0;
+    if (succeeded == 0) {
+        ADD_FAILURE() << "no success below " << giveup / KIB << " KiB";
+        return 0;
     }
-    ADD_FAILURE() << "no success below " << giveup / KIB << " KiB";
-    return 0;
+    if (failed == 0) {
+        ADD_FAILURE() << "the tool had room for the lines from the start, " << start / KIB
+                      << " KiB";
+        return 0;
+    }
+
+    // The first success within the last step, to within STEP; every run in
+    // it must end with the result or a read error too.
+    while (succeeded - failed > STEP)
+        if (!probe(failed + (succeeded - failed) / 2 / STEP * STEP)) return 0;
+    return succeeded;
 }
 
 // From the smallest address-space limit under which the tool starts up to
-// the first under which it has room for everything, in steps of 8 KiB: a
-// wanted line longer than the block ends every run with the result or with
-// the file's read error, never with a signal or another message. The model
+// the first under which it has room for everything: a wanted line longer
+// than the block ends every run with the result or with the file's read
+// error, never with a signal or another message. The sweep runs every
+// 64 KiB and then bisects the last 64 KiB to find the first success to
+// within 8 KiB, with a read error one step below it. It once ran every
+// 8 KiB, 795 runs and 3.3 to 5.2 s on the 15-core AMD EPYC of the guide;
+// now it makes a fifth of those runs. What it gives up is a fault confined
+// to a band of limits narrower than 64 KiB, between two of its runs. Such
+// a band would be the room of one allocation: past the loading of the
+// program, the tool's address space grows by 132 KiB or more at a time
+// (strace: the heap's first 132 KiB, then the held line's room and the C
+// library's buffer for the long number, each growing by 256 KiB or more),
+// so no allocation's failure is confined to less than 64 KiB. Both sweeps
+// found the same first successes there, 4992, 6008 and 7040 KiB. The model
 // file's line holds a number of 1.25 MiB, whose text the C library needs
 // memory to convert; the calibration file's line holds 1.25 MiB of blanks.
 // In a third run each file has a line of 1.25 MiB of blanks: the model

@@ -1,8 +1,7 @@
 // The manual page against the tool it documents: its DIAGNOSTICS are exactly
 // the messages the sources write, its examples are what the built tool
 // prints, and its version is the build's. The page is read as groff prints
-// it on a terminal, so what is compared is what a reader sees. The README's
-// tables of messages are checked against the sources too.
+// it on a terminal, so what is compared is what a reader sees.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -20,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "documentedmessages.h"
 #include "runtool.h"
 
 namespace {
@@ -106,59 +106,6 @@ protected:
     }
 };
 
-/// The messages src/ writes, as the page and the README show them.
-std::set<std::string> writtenmessages() {
-    // Every string literal of src/, escapes as written (a comment or character
-    // literal gives an empty string). Tokens are taken leftmost first, so
-    // quotes in a comment and comment markers in a literal are only text.
-    static const std::regex TOKEN(
-        R"re(//[^\n]*|/\*[\s\S]*?\*/|'(?:[^'\\\n]|\\.)*'|"((?:[^"\\\n]|\\.)*)")re");
-    std::vector<std::string> literals;
-    for (const auto& file : std::filesystem::directory_iterator(SOURCE_DIR + "/src")) {
-        if (file.path().extension() != ".cpp" && file.path().extension() != ".h") continue;
-        const std::string code = readfile(file.path().string());
-        literals.insert(literals.end(),
-                        std::sregex_token_iterator(code.begin(), code.end(), TOKEN, 1),
-                        std::sregex_token_iterator());
-    }
-    // The error messages only mean what the documents say if printabort
-    // prints them after this prefix.
-    EXPECT_NE(std::ranges::find(literals, std::string(R"(ERROR:  %s\n)")), literals.end())
-        << "no format ERROR:  %s\\n in src/";
-
-    // The usage line and the warnings are written whole, less their closing
-    // \n, a warning's scan number shown as N. An error message is a plain
-    // sentence, a literal with a blank and no conversion (the report's
-    // formats have conversions).
-    std::set<std::string> written;
-    for (const std::string& l : literals) {
-        if (l.starts_with("Usage:  ") || l.starts_with("WARNING:  "))
-            written.insert(std::regex_replace(l.substr(0, l.size() - 2), std::regex("%d"), "N"));
-        else if (l.find(' ') != std::string::npos && l.find('%') == std::string::npos)
-            written.insert("ERROR:  " + l);
-    }
-    return written;
-}
-
-/// Checks that a document, where, lists exactly the messages of the sources.
-void expectthemessagesofthesources(const std::set<std::string>& documented,
-                                   const std::string& where) {
-    const std::set<std::string> written = writtenmessages();
-    std::vector<std::string> documentonly;
-    std::vector<std::string> sourceonly;
-    std::ranges::set_difference(documented, written, std::back_inserter(documentonly));
-    std::ranges::set_difference(written, documented, std::back_inserter(sourceonly));
-    EXPECT_EQ(documentonly, std::vector<std::string>{})
-        << "in " << where << ", not written by src/";
-    EXPECT_EQ(sourceonly, std::vector<std::string>{}) << "written by src/, not in " << where;
-
-    // Each kind was found at all, in the document and so in the sources: the
-    // comparison is not of two empty sets, and each kind is told apart.
-    for (const std::string kind : {"Usage:  ", "ERROR:  ", "WARNING:  "})
-        EXPECT_TRUE(std::ranges::any_of(documented, [&](auto& m) { return m.starts_with(kind); }))
-            << kind << " in " << where;
-}
-
 TEST_F(ManualPage, DiagnosticsAreExactlyTheMessagesOfTheSources) {
     // The DIAGNOSTICS tags: lines at the body indent whose next line, the
     // tag's description, is indented deeper.
@@ -170,27 +117,7 @@ TEST_F(ManualPage, DiagnosticsAreExactlyTheMessagesOfTheSources) {
                 << "documented twice: " << lines[i];
         }
     }
-    expectthemessagesofthesources(documented, "DIAGNOSTICS");
-}
-
-// The README's tables of messages, read as Markdown: the rows of each table
-// headed "| Message |", whose first cell is the message in backquotes. The
-// README needs no groff, so this runs without it.
-TEST(Readme, MessageTablesAreExactlyTheMessagesOfTheSources) {
-    std::istringstream readme(readfile(SOURCE_DIR + "/README.md"));
-    static const std::regex ROW(R"(^\| `([^`]+)` \|)");
-    std::set<std::string> listed;
-    bool intable = false;
-    for (std::string line; std::getline(readme, line);) {
-        if (!line.starts_with("|")) {
-            intable = false;
-        } else if (line.starts_with("| Message |")) {
-            intable = true;
-        } else if (std::smatch cell; intable && std::regex_search(line, cell, ROW)) {
-            EXPECT_TRUE(listed.insert(cell[1]).second) << "listed twice: " << line;
-        }
-    }
-    expectthemessagesofthesources(listed, "README.md");
+    aimtrimtest::expectthemessagesofthesources(documented, "DIAGNOSTICS");
 }
 
 /// The arguments of a command shown in the page: its words after the first.
@@ -218,54 +145,74 @@ TEST_F(ManualPage, ExampleRunIsWhatTheToolPrints) {
     EXPECT_EQ(blocks("OUTPUT"), (std::vector<std::string>{apart.err, apart.out}));
 }
 
+/// The names of the entries of a directory, its subdirectories not entered.
+std::set<std::string> entries(const std::string& dir) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
 TEST_F(ManualPage, LoopExampleCollectsWhatTheToolPrints) {
-    // The loop writes each run's report to a file named after its target,
-    // and grep then reads those files: the page shows the result lines, then
-    // the warnings.
+    // The script as the page shows it, run by the shell where the example
+    // run is run, with the built tool as aimtrim and the temporary
+    // directories under one of the test's own: the page shows the result
+    // lines it collects, then the warnings grep finds in the reports.
     const std::vector<std::string> shown = blocks("EXAMPLES");
-    const std::regex loop(R"re(^for target in ([0-9 ]+); do\n +(aimtrim [^\\\n]*)\\\n +([^\n]*) )re"
-                          R"re(2>"([^"$\n]*)\$target([^"\n]*)"\n)re"
-                          R"re(done >[^\n]+\ngrep WARNING ([^*\n]*)\*([^\n]*)\n$)re");
-    std::smatch parts;
-    const auto found = std::ranges::find_if(shown, [&](const std::string& b) {
-        return std::regex_search(b, parts, loop);
+    const auto found = std::ranges::find_if(shown, [](const std::string& b) {
+        return b.find("for target in ") != std::string::npos;
     });
     ASSERT_NE(found, shown.end()) << "no loop over targets in EXAMPLES";
     const auto loopat = static_cast<std::size_t>(found - shown.begin());
     ASSERT_LT(loopat + 2, shown.size()) << "the loop's results and warnings are not shown";
-    EXPECT_EQ(parts[6].str() + "*" + parts[7].str(), parts[4].str() + "*" + parts[5].str())
-        << "grep reads other files than the reports";
 
-    const std::string command = parts[2].str() + parts[3].str();
-    std::istringstream targets(parts[1].str());
-    std::string collected;
-    std::map<std::string, std::string> reports;  // by file name, as the shell lists them
-    for (std::string target; targets >> target;) {
-        const auto r =
-            runtool(toolargs(std::regex_replace(command, std::regex(R"("\$target")"), target)));
-        EXPECT_EQ(r.status, 0) << target;
-        collected += r.out;
-        reports[parts[4].str() + target + parts[5].str()] = r.err;
-    }
-    EXPECT_EQ(shown[loopat + 1], collected);
+    const aimtrimtest::tempdir scratch;
+    std::filesystem::create_directory(scratch.path("bin"));
+    std::filesystem::create_directory(scratch.path("tmp"));
+    // Under an emulator, as runtool runs the tool.
+    const std::string tool =
+        scratch.write("bin/aimtrim",
+                      "#!/bin/sh\nexec $AIMTRIM_TEST_EMULATOR '" AIMTRIM_BINARY "' \"$@\"\n");
+    std::filesystem::permissions(tool, std::filesystem::perms::owner_all);
+    const std::string script = scratch.write("loop.sh", *found);
 
-    std::string warnings;
-    for (const auto& [name, report] : reports) {
-        std::istringstream lines(report);
-        for (std::string line; std::getline(lines, line);)
-            if (line.find("WARNING") != std::string::npos)
-                warnings.append(name).append(":").append(line).append("\n");
-    }
-    EXPECT_EQ(shown[loopat + 2], warnings);
+    const std::set<std::string> top = entries(SOURCE_DIR);
+    const std::set<std::string> examples = entries(SOURCE_DIR + "/examples");
+    const std::string command = "PATH='" + scratch.path("bin") + "':\"$PATH\" TMPDIR='" +
+                                scratch.path("tmp") + "' sh -e '" + script + "' 2>&1";
+    // A fixed command line through the shell.
+    FILE* shell = popen(command.c_str(), "r");  // NOLINT(cert-env33-c)
+    ASSERT_NE(shell, nullptr) << command;
+    std::string printed;
+    for (int c = 0; (c = std::fgetc(shell)) != EOF;) printed += static_cast<char>(c);
+    EXPECT_EQ(pclose(shell), 0) << printed;
+    EXPECT_EQ(printed, shown[loopat + 2]) << "what grep shows";
+
+    // It wrote nothing where it was run, and its files all in the one
+    // directory it made: the collected result lines and the reports.
+    EXPECT_EQ(entries(SOURCE_DIR), top);
+    EXPECT_EQ(entries(SOURCE_DIR + "/examples"), examples);
+    std::smatch targets;
+    std::smatch report;
+    std::smatch results;
+    ASSERT_TRUE(std::regex_search(*found, targets, std::regex("for target in ([0-9 ]+);")));
+    ASSERT_TRUE(std::regex_search(*found, report, std::regex(R"re(2>"([^"]*)\$target([^"]*)")re")));
+    ASSERT_TRUE(std::regex_search(*found, results, std::regex("done >([^ \n]+)")));
+    std::set<std::string> written = {results[1]};
+    std::istringstream each(targets[1].str());
+    for (std::string target; each >> target;)
+        written.insert(report[1].str() + target + report[2].str());
+    const std::set<std::string> made = entries(scratch.path("tmp"));
+    ASSERT_EQ(made.size(), 1U) << "the loop should make one directory and write there";
+    const std::string dir = scratch.path("tmp/" + *made.begin());
+    EXPECT_EQ(entries(dir), written);
+    EXPECT_EQ(readfile(dir + "/" + results[1].str()), shown[loopat + 1]);
 }
 
 TEST_F(ManualPage, VersionIsTheBuilds) {
     // The footer, the last line, gives the version at its left, then the date.
     const std::string& footer = page()->back();
     EXPECT_EQ(footer.substr(0, footer.find("  ")), std::string("aimtrim ") + AIMTRIM_VERSION);
-    EXPECT_NE(readfile(SOURCE_DIR + "/README.md").find(std::string("version ") + AIMTRIM_VERSION),
-              std::string::npos)
-        << "README.md does not give version " << AIMTRIM_VERSION;
 }
 
 }  // namespace
