@@ -28,16 +28,9 @@ using aimtrimtest::toolresult;
 using aimtrimtest::USAGE;
 using aimtrimtest::WORKED_ERR;
 using aimtrimtest::WORKED_OUT;
+using aimtrimtest::workedargs;
 
-const std::vector<std::string> WORKED_ARGS = {"$M", "$C", "40", "37", "39", "42"};
-
-/// The worked example's arguments with other file paths.
-std::vector<std::string> worked(const std::string& model, const std::string& cal) {
-    std::vector<std::string> args = WORKED_ARGS;
-    args[0] = model;
-    args[1] = cal;
-    return args;
-}
+const std::vector<std::string> WORKED_ARGS = aimtrimtest::workedargs();
 
 /// The worked example when no calibration line is usable.
 const std::string NO_CAL_ERR =
@@ -80,8 +73,8 @@ std::vector<runcase> cases() {
     return {
         // Empty and special files.
         {"empty calibration file", MODEL, "", WORKED_ARGS, NO_CAL_ERR, NO_REFS_OUT, 0},
-        {"/dev/null as model file", "", CAL, worked("/dev/null", "$C"), NO_TARGET, "", 1},
-        {"/dev/null as calibration file", MODEL, "", worked("$M", "/dev/null"), NO_CAL_ERR,
+        {"/dev/null as model file", "", CAL, workedargs("/dev/null", "$C"), NO_TARGET, "", 1},
+        {"/dev/null as calibration file", MODEL, "", workedargs("$M", "/dev/null"), NO_CAL_ERR,
          NO_REFS_OUT, 0},
 
         // Binary garbage and NUL bytes.
@@ -142,16 +135,16 @@ std::vector<runcase> cases() {
          0},
 
         // One file for both, and standard input as a file.
-        {"same path for both files", MODEL + CAL, "", worked("$M", "$M"), WORKED_ERR, WORKED_OUT,
-         0},
-        {"model file is /dev/stdin", MODEL, CAL, worked("/dev/stdin", "$C"), WORKED_ERR, WORKED_OUT,
-         0, "$M"},
-        {"calibration file is /dev/stdin", MODEL, CAL, worked("$M", "/dev/stdin"), WORKED_ERR,
+        {"same path for both files", MODEL + CAL, "", workedargs("$M", "$M"), WORKED_ERR,
+         WORKED_OUT, 0},
+        {"model file is /dev/stdin", MODEL, CAL, workedargs("/dev/stdin", "$C"), WORKED_ERR,
+         WORKED_OUT, 0, "$M"},
+        {"calibration file is /dev/stdin", MODEL, CAL, workedargs("$M", "/dev/stdin"), WORKED_ERR,
          WORKED_OUT, 0, "$C"},
         {"/dev/stdin for both files: each open reads a regular file from its start", MODEL + CAL,
-         "", worked("/dev/stdin", "/dev/stdin"), WORKED_ERR, WORKED_OUT, 0, "$M"},
-        {"model file is /dev/stdin, standard input empty", MODEL, CAL, worked("/dev/stdin", "$C"),
-         NO_TARGET, "", 1},
+         "", workedargs("/dev/stdin", "/dev/stdin"), WORKED_ERR, WORKED_OUT, 0, "$M"},
+        {"model file is /dev/stdin, standard input empty", MODEL, CAL,
+         workedargs("/dev/stdin", "$C"), NO_TARGET, "", 1},
 
         // Arguments with blanks and newlines in them: "%d" skips leading
         // white space and stops at the first character after the digits.
@@ -192,7 +185,7 @@ TEST(BadInput, PathsWithBlanksAndNewlines) {
     const tempdir dir;
     const std::string model = dir.write(" model file\nwith two lines ", MODEL);
     const std::string cal = dir.write("cal\tfile ", CAL);
-    const toolresult r = aimtrimtest::runtool(worked(model, cal));
+    const toolresult r = aimtrimtest::runtool(workedargs(model, cal));
     EXPECT_EQ(r.err, WORKED_ERR);
     EXPECT_EQ(r.out, WORKED_OUT);
     EXPECT_EQ(r.status, 0);
@@ -223,7 +216,7 @@ TEST(BadInput, FifoAsAFilePath) {
             cal = dir.path("calfifo");
             calfeeder.emplace(cal, CAL);
         }
-        const toolresult r = aimtrimtest::runtool(worked(model, cal));
+        const toolresult r = aimtrimtest::runtool(workedargs(model, cal));
         EXPECT_EQ(r.err, WORKED_ERR);
         EXPECT_EQ(r.out, WORKED_OUT);
         EXPECT_EQ(r.status, 0);
@@ -260,7 +253,7 @@ TEST(BadInput, RunsOfLinesWithoutAFieldTakeLinearTime) {
         std::string cal = run;
         cal.append(CAL).append(run);
         const toolresult r =
-            aimtrimtest::runtool(worked(dir.write("model", model), dir.write("cal", cal)),
+            aimtrimtest::runtool(workedargs(dir.write("model", model), dir.write("cal", cal)),
                                  aimtrimtest::stdoutmode::ownfile, "/dev/null",
                                  {.cpuseconds = CPU_SECONDS});
         EXPECT_EQ(r.err, WORKED_ERR);

@@ -19,11 +19,13 @@
 #include "linereader.h"  // READ_BLOCK_SIZE
 #include "records.h"
 #include "runtool.h"
+#include "scratch.h"
 
 namespace {
 
 using aimtrimtest::C;
 using aimtrimtest::CAL;
+using aimtrimtest::descriptor;
 using aimtrimtest::drift;
 using aimtrimtest::error;
 using aimtrimtest::M;
@@ -66,7 +68,7 @@ std::vector<std::string> refargs(int count, const std::string& scan) {
 }
 
 std::vector<runcase> cases() {
-    const std::vector<std::string> worked = {"$M", "$C", "40", "37", "39", "42"};
+    const std::vector<std::string> worked = aimtrimtest::workedargs();
     std::vector<std::string> manyrefs = refargs(aimtrim::MAX_REF_SCANS, "37");
     std::vector<std::string> toomany = refargs(aimtrim::MAX_REF_SCANS, "37");
     toomany.push_back("37");
@@ -445,7 +447,7 @@ protected:
         dir_.write("cal", CAL);
     }
     std::vector<std::string> worked() const {
-        return {dir_.path("model"), dir_.path("cal"), "40", "37", "39", "42"};
+        return aimtrimtest::workedargs(dir_.path("model"), dir_.path("cal"));
     }
     tempdir dir_;
 };
@@ -526,23 +528,6 @@ TEST_F(EndToEndStreams, ShortAndInterruptedWritesAreContinued) {
         EXPECT_EQ(r.status, c.status);
     }
 }
-
-/// A descriptor of the test's, closed at the end of its scope or at reset.
-class descriptor {
-public:
-    explicit descriptor(int fd) : fd_(fd) {}
-    ~descriptor() { reset(); }
-    descriptor(const descriptor&) = delete;
-    descriptor& operator=(const descriptor&) = delete;
-    int get() const { return fd_; }
-    void reset() {
-        if (fd_ >= 0) close(fd_);
-        fd_ = -1;
-    }
-
-private:
-    int fd_;
-};
 
 /// Polls until ready() holds, for a minute at most, so that a test cannot
 /// hang on it; whether it held.

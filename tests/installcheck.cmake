@@ -1,8 +1,9 @@
 # Checks of an installed tree, shared by the install and the package tests.
 # A check that fails ends the script with a message, so the test fails.
 
-# The run of the manual page's example on the installed example files.
-set(EXAMPLE_ARGS 1042 1037 1039 1041 1044 1045)
+# The run of the manual page's example on the installed example files,
+# with the scans of examplerun.cmake.
+include(${CMAKE_CURRENT_LIST_DIR}/examplerun.cmake)
 set(EXAMPLE_REPORT [[
 static pointing model:  (11.5, -4.3)
 'all' method:  dynamic residual = (2.3, -0.6)
@@ -100,7 +101,7 @@ function(check_installed_tree prefix source_dir version)
 
   set(examples ${prefix}/share/doc/aimtrim/examples)
   execute_process(
-    COMMAND ${prefix}/bin/aimtrim ${examples}/model.dat ${examples}/pointref.dat ${EXAMPLE_ARGS}
+    COMMAND ${prefix}/bin/aimtrim ${examples}/model.dat ${examples}/pointref.dat ${AIMTRIM_EXAMPLE_SCANS}
     RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
   expect_equal("exit status of the installed aimtrim" "${status}" "0")
   expect_equal("report of the installed aimtrim" "${err}" "${EXAMPLE_REPORT}")

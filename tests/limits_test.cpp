@@ -44,7 +44,7 @@ constexpr unsigned long MIB = 1024 * KIB;
 class Limits : public ::testing::Test {
 protected:
     std::vector<std::string> worked(const std::string& model, const std::string& cal) const {
-        return {dir_.write("model", model), dir_.write("cal", cal), "40", "37", "39", "42"};
+        return aimtrimtest::workedargs(dir_.write("model", model), dir_.write("cal", cal));
     }
     /// Runs of every kind, each run as usual and then times over under
     /// setup, and every run under setup the same as the usual one: the
@@ -52,7 +52,6 @@ protected:
     /// of a reference without a model line; and one that ends with an
     /// error, for a target without one.
     void expectunchanged(const runsetup& setup, int times) const {
-        const std::string examples = AIMTRIM_SOURCE_DIR "/examples/";
         std::vector<std::string> warns = worked(MODEL, CAL);
         warns.push_back("41");
         std::vector<std::string> notarget = worked(MODEL, CAL);
@@ -62,9 +61,7 @@ protected:
             int status;
         } runs[] = {
             {worked(MODEL, CAL), 0},
-            {{examples + "model.dat", examples + "pointref.dat", "1042", "1037", "1039", "1041",
-              "1044", "1045"},
-             0},
+            {aimtrimtest::exampleargs(), 0},
             {warns, 0},
             {notarget, 1},
         };
@@ -196,7 +193,7 @@ protected:
     /// A run of the worked example on these files under an address-space limit.
     static toolresult rununder(const std::string& model, const std::string& cal,
                                unsigned long bytes) {
-        return runtool({model, cal, "40", "37", "39", "42"}, stdoutmode::ownfile, "/dev/null",
+        return runtool(aimtrimtest::workedargs(model, cal), stdoutmode::ownfile, "/dev/null",
                        {0, bytes});
     }
 };

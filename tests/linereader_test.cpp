@@ -19,12 +19,15 @@
 
 #include "plainreader.h"
 #include "readcheck.h"
+#include "scratch.h"
 
 namespace {
 
 using namespace std::string_literals;  // "..."s keeps a NUL inside a literal
 
 using aimtrimplain::conversion;
+using aimtrimtest::descriptor;
+using aimtrimtest::scratchfile;
 
 const std::string PADDING(150, ' ');
 
@@ -72,39 +75,14 @@ const std::vector<int> WANTED_SCANS = {0, 5, 37, 40, 42};
 /// whole.
 std::vector<conversion> expected() { return aimtrimplain::wantedrecords(CONTENT, WANTED_SCANS); }
 
-/// Closes a descriptor when the test ends, however it ends.
-struct openfd {
-    explicit openfd(int descriptor) : fd(descriptor) {}
-    ~openfd() {
-        if (fd >= 0) close(fd);
-    }
-    openfd(const openfd&) = delete;
-    openfd& operator=(const openfd&) = delete;
-    const int fd;
-};
-
-/// A file that holds content, already unlinked: its descriptor alone
-/// reaches it. The descriptor is negative if it could not be written.
-openfd contentfile(const std::string& content) {
-    char path[] = "/tmp/aimtrim-linereader-XXXXXX";
-    const int fd = mkstemp(path);
-    if (fd < 0) return openfd{-1};
-    unlink(path);
-    if (write(fd, content.data(), content.size()) != static_cast<ssize_t>(content.size())) {
-        close(fd);
-        return openfd{-1};
-    }
-    return openfd{fd};
-}
-
 TEST(LineReader, EveryBlockSizeGivesTheSameRecords) {
-    const openfd file = contentfile(CONTENT);
-    ASSERT_GE(file.fd, 0);
+    const scratchfile file(CONTENT);
+    ASSERT_GE(file.fd(), 0);
 
     ASSERT_EQ(expected().size(), 15U);  // the fixture's wanted lines, as a check on the fixture
     std::vector<std::size_t> blocksizes;
     for (std::size_t size = 2; size <= CONTENT.size() + 2; ++size) blocksizes.push_back(size);
-    EXPECT_EQ(aimtrimplain::smallblockmismatch(file.fd, CONTENT, WANTED_SCANS, blocksizes), "");
+    EXPECT_EQ(aimtrimplain::smallblockmismatch(file.fd(), CONTENT, WANTED_SCANS, blocksizes), "");
 }
 
 // A wanted line longer than the block is held up to its newline or its
@@ -132,10 +110,11 @@ TEST(LineReader, HeldLineEndsAtItsNewlineAtEveryOffsetOfABlock) {
                     SCOPED_TRACE("block of " + std::to_string(blocksize) + ", newline at " +
                                  std::to_string(newline) + ", " + std::to_string(after.size()) +
                                  " bytes after");
-                    const openfd file = contentfile(content);
-                    ASSERT_GE(file.fd, 0);
+                    const scratchfile file(content);
+                    ASSERT_GE(file.fd(), 0);
                     const std::size_t sizes[] = {blocksize};
-                    EXPECT_EQ(aimtrimplain::smallblockmismatch(file.fd, content, scans, sizes), "");
+                    EXPECT_EQ(aimtrimplain::smallblockmismatch(file.fd(), content, scans, sizes),
+                              "");
                 }
             }
         }
@@ -209,10 +188,10 @@ TEST(LineReader, SlowInputIsSearchedOnce) {
 }
 
 TEST(LineReader, ReadErrorIsReported) {
-    const openfd dir{open("/", O_RDONLY | O_DIRECTORY)};
-    ASSERT_GE(dir.fd, 0);
+    const descriptor dir{open("/", O_RDONLY | O_DIRECTORY)};
+    ASSERT_GE(dir.get(), 0);
     std::vector<char> block(64);
-    aimtrim::linereader reader(dir.fd, block, aimtrimplain::wantedset(WANTED_SCANS),
+    aimtrim::linereader reader(dir.get(), block, aimtrimplain::wantedset(WANTED_SCANS),
                                aimtrim::bestlinesearch());
     EXPECT_EQ(reader.next(), nullptr);
     EXPECT_TRUE(reader.failed());

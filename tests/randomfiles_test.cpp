@@ -8,9 +8,6 @@
 // every line search this machine runs over many block sizes, and through
 // the tool's own readers, and must give exactly what the plain reader
 // (plainreader.h) gives.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <array>
@@ -24,6 +21,7 @@
 #include "aimtrim.h"
 #include "plainreader.h"
 #include "readcheck.h"
+#include "scratch.h"
 
 namespace {
 
@@ -191,31 +189,6 @@ private:
     std::vector<int> scans_;  ///< the scans of the file being made
 };
 
-/// A scratch file holding content, removed when the test ends.
-class scratchfile {
-public:
-    explicit scratchfile(const std::string& content) {
-        fd_ = mkstemp(path_);
-        if (fd_ >= 0 &&
-            write(fd_, content.data(), content.size()) != static_cast<ssize_t>(content.size())) {
-            close(fd_);
-            fd_ = -1;
-        }
-    }
-    ~scratchfile() {
-        if (fd_ >= 0) close(fd_);
-        unlink(path_);
-    }
-    scratchfile(const scratchfile&) = delete;
-    scratchfile& operator=(const scratchfile&) = delete;
-    int fd() const { return fd_; }
-    const char* path() const { return path_; }
-
-private:
-    char path_[64] = "/tmp/aimtrim-randomfile-XXXXXX";
-    int fd_ = -1;
-};
-
 constexpr std::array<std::size_t, 33> BLOCK_SIZES = {2,   3,   4,   5,    6,    7,    8,   9,   10,
                                                      11,  13,  16,  17,   24,   31,   32,  33,  47,
                                                      48,  63,  64,  65,   66,   96,   127, 128, 129,
@@ -229,7 +202,7 @@ TEST(RandomFiles, EverySearchAndBlockSizeAgreesWithAPlainReader) {
     for (int n = 0; n < FILES; ++n) {
         SCOPED_TRACE("file " + std::to_string(n));
         const randomfile file = maker.make();
-        const scratchfile scratch(file.content);
+        const aimtrimtest::scratchfile scratch(file.content);
         ASSERT_GE(scratch.fd(), 0);
         EXPECT_EQ(aimtrimplain::smallblockmismatch(scratch.fd(), file.content, file.scans,
                                                    BLOCK_SIZES),
@@ -245,7 +218,7 @@ TEST(RandomFiles, ReadersFillWhatAPlainReaderFinds) {
     for (int n = 0; n < FILES; ++n) {
         SCOPED_TRACE("file " + std::to_string(n));
         const randomfile file = maker.make();
-        const scratchfile scratch(file.content);
+        const aimtrimtest::scratchfile scratch(file.content);
         ASSERT_GE(scratch.fd(), 0);
 
         // The target, then the other scans as references; a lone target is

@@ -1,5 +1,6 @@
-// Fixtures the end-to-end tests share: record lines, the worked example and
-// its expected output, and a run of the tool on files written for it.
+// Fixtures the end-to-end tests share: record lines, the worked example, its
+// arguments and its expected output, the shipped example's arguments, and a
+// run of the tool on files written for it.
 #ifndef AIMTRIM_TESTS_RECORDS_H
 #define AIMTRIM_TESTS_RECORDS_H
 
@@ -47,6 +48,22 @@ inline const std::string MODEL = M("40", "10.0", "-5.0") + M("37", "0", "0") + M
                                  M("42", "0", "0") + M("43", "0", "0");
 inline const std::string CAL =
     C("37", "1.0", "-0.5") + C("39", "3.0", "0.5") + C("42", "2.0", "1.5");
+
+/// The worked example's arguments with these files: target 40, references
+/// 37, 39 and 42. By default the files are $M and $C, which runonfiles and
+/// runcases replace.
+inline std::vector<std::string> workedargs(const std::string& model = "$M",
+                                           const std::string& cal = "$C") {
+    return {model, cal, "40", "37", "39", "42"};
+}
+
+/// The shipped example's arguments, the run the README and the manual page
+/// show: the source tree's examples/model.dat and examples/pointref.dat,
+/// and the scans of tests/examplerun.cmake, which aimtrim_runtool passes on.
+inline std::vector<std::string> exampleargs() {
+    return {AIMTRIM_EXAMPLES_DIR "/model.dat", AIMTRIM_EXAMPLES_DIR "/pointref.dat",
+            AIMTRIM_EXAMPLE_SCANS};
+}
 
 /// The model file's first line, the target's, and the rest of it.
 inline const std::string TARGET_LINE = M("40", "10.0", "-5.0");

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "scratch.h"
+
 namespace aimtrimtest {
 
 /// Where the child's standard output goes.
@@ -78,23 +80,6 @@ toolresult runtool(const std::vector<std::string>& args, stdoutmode mode = stdou
 /// its kind would. The emulator reserves address space and opens files of
 /// its own, so limits on those cannot be tested there.
 bool emulated();
-
-/// A fresh temporary directory, removed with its files on destruction.
-class tempdir {
-public:
-    tempdir();
-    ~tempdir();
-    tempdir(const tempdir&) = delete;
-    tempdir& operator=(const tempdir&) = delete;
-
-    /// Writes a file in the directory and returns its path.
-    std::string write(const std::string& name, const std::string& content) const;
-    std::string path(const std::string& name) const { return dir_ + "/" + name; }
-    const std::string& dir() const { return dir_; }
-
-private:
-    std::string dir_;
-};
 
 std::string readfile(const std::string& path);
 
