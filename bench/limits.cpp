@@ -9,7 +9,7 @@
 // 2. A slow input: a model file with an unwanted line of 256 KiB less a
 //    byte, fed through a FIFO one byte per read (each byte once the reader
 //    has taken the last); the CPU time of each, user and system, median of
-//    the rounds, and the median of the round-by-round ratios.
+//    the rounds, and the medians of the round-by-round ratios.
 // 3. Stack: of 60 runs under a 16 KiB stack (ulimit -s 16), with no
 //    environment, how many print what they print without the limit, in a
 //    run that reports, one that warns and one that ends with an error.
@@ -201,7 +201,8 @@ int main(int argc, char** argv) {
     const std::string fifo = dir + "/limits-fifo";
     std::vector<std::vector<double>> user(2);
     std::vector<std::vector<double>> system(2);
-    std::vector<double> ratios;
+    std::vector<double> userratios;
+    std::vector<double> cpuratios;
     for (int round = 0; round < rounds; ++round) {
         double cpu[2] = {};
         for (std::size_t k = 0; k < 2; ++k) {
@@ -213,7 +214,8 @@ int main(int argc, char** argv) {
             system[i].push_back(s);
             cpu[i] = u + s;
         }
-        ratios.push_back(cpu[0] / cpu[1]);
+        userratios.push_back(user[0].back() / user[1].back());
+        cpuratios.push_back(cpu[0] / cpu[1]);
     }
     unlink(fifo.c_str());
     std::printf("a line of %lu bytes, one byte per read, %d rounds: median CPU s, user + system\n",
@@ -222,7 +224,11 @@ int main(int argc, char** argv) {
         std::printf("  %-40s %.3f + %.3f\n", programs[i].c_str(), median(user[i]),
                     median(system[i]));
     }
-    std::printf("  the tool's CPU / the reader's, round by round: %.3f\n", median(ratios));
+    // User time is where a search that goes back shows: the system time
+    // of both is mostly the wait for each byte, which a slower reader
+    // spends less often, as its byte is there by the time it reads.
+    std::printf("  the tool's / the reader's, round by round: user %.3f, user + system %.3f\n",
+                median(userratios), median(cpuratios));
 
     // The getline reader neither warns nor knows the target is missing; it
     // is run on the same files, and held to its own output without a limit.
