@@ -66,6 +66,15 @@ struct outcome {
     bool operator==(const outcome&) const = default;
 };
 
+/// The argument vector of command, whose words it points into.
+std::vector<char*> argvof(std::vector<std::string>& command) {
+    std::vector<char*> argv;
+    argv.reserve(command.size() + 1);
+    for (std::string& word : command) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    return argv;
+}
+
 /// Limits set in the child before the program starts; 0 leaves one as it is.
 struct limits {
     rlim_t addressspace = 0;
@@ -76,10 +85,7 @@ struct limits {
 /// to one file.
 outcome run(const std::vector<std::string>& command, const limits& lim, const std::string& out) {
     std::vector<std::string> copy = command;
-    std::vector<char*> argv;
-    argv.reserve(copy.size() + 1);
-    for (std::string& a : copy) argv.push_back(a.data());
-    argv.push_back(nullptr);
+    const std::vector<char*> argv = argvof(copy);
     char* noenvironment[] = {nullptr};
     const pid_t child = fork();
     if (child == 0) {
@@ -134,10 +140,7 @@ std::pair<double, double> slowinputcpu(std::vector<std::string> command, const s
     unlink(fifo.c_str());
     if (mkfifo(fifo.c_str(), 0600) != 0) std::exit(1);
     const pid_t feeder = feedbytewise(fifo, content);
-    std::vector<char*> argv;
-    argv.reserve(command.size() + 1);
-    for (std::string& a : command) argv.push_back(a.data());
-    argv.push_back(nullptr);
+    const std::vector<char*> argv = argvof(command);
     const pid_t child = fork();
     if (child == 0) {
         const int null = open("/dev/null", O_WRONLY);

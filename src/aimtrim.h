@@ -75,7 +75,9 @@ struct runstate {
 /// Writes the usage line to standard error and exits with status 1.
 [[noreturn]] void usage();
 
-/// Room for any one line the tool writes, with room to spare.
+/// Room for any one line written to standard error, with room to spare: the
+/// widest is a report line of two values below 1e39 in magnitude, at most
+/// 42 characters each with "%.1f", some 140 bytes in all.
 inline constexpr std::size_t MESSAGE_LINE_SIZE = 512;
 
 /// Writes all of text to a descriptor, going on after short and interrupted

@@ -184,7 +184,6 @@ const char* linereader::takelongline() {
         if (failed_) return nullptr;
         if (newline != nullptr) {
             p_ = newline + 1;
-            unsearched_ = p_;
             break;
         }
         p_ = end_ = unsearched_ = buf_;

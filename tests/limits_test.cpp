@@ -202,18 +202,24 @@ protected:
 constexpr off_t FAR_TOO_LONG = off_t{256} * 1024 * 1024;
 constexpr unsigned long LINE_LIMIT = 64 * MIB;
 
+/// A FIFO at path, fed as it is read: head, then FAR_TOO_LONG bytes of text,
+/// then tail. The line it makes is far longer than memory and needs no disk.
+fifofeeder feedfartoolong(const std::string& path, const std::string& head,
+                          const std::string& tail) {
+    const std::string fill(64 * KIB, 'x');
+    return {path, head, fill, static_cast<std::size_t>(FAR_TOO_LONG) / fill.size(), tail};
+}
+
 // A wanted line too long for the memory left cannot be held: the run ends
 // with that file's read error, whichever file it is in, and not with an
 // abort. The line is text throughout, since a NUL byte would end what is
 // held (see below), and each file is a FIFO fed as it is read, so that the
 // line needs no disk.
 TEST_F(HardLimits, WantedLineTooLongForMemory) {
-    const std::string fill(64 * KIB, 'x');
-    const auto times = static_cast<std::size_t>(FAR_TOO_LONG) / fill.size();
     const std::string longmodel = dir_.path("longmodel");
     const std::string longcal = dir_.path("longcal");
-    const fifofeeder modelfeeder(longmodel, MODEL + "40 ", fill, times, "\n");
-    const fifofeeder calfeeder(longcal, CAL + "37 ", fill, times, "\n" + C("39", "0", "0"));
+    const fifofeeder modelfeeder = feedfartoolong(longmodel, MODEL + "40 ", "\n");
+    const fifofeeder calfeeder = feedfartoolong(longcal, CAL + "37 ", "\n" + C("39", "0", "0"));
     for (const longfilecase& c : eachfilelong(longmodel, longcal)) {
         SCOPED_TRACE(c.message);
         const toolresult r = rununder(c.model, c.cal, LINE_LIMIT);
@@ -256,8 +262,6 @@ TEST_F(HardLimits, HeldLineEndsAtItsFirstNul) {
 TEST_F(HardLimits, LinesNoRunWantsMayBeFarLongerThanMemory) {
     const std::string model = dir_.write("goodmodel", MODEL);
     const std::string cal = dir_.write("goodcal", CAL);
-    const std::string fill(64 * KIB, 'x');
-    const auto times = static_cast<std::size_t>(FAR_TOO_LONG) / fill.size();
     const struct {
         const char* label;
         bool inmodel;  ///< the long line is in the model file, else in the calibration file
@@ -271,7 +275,7 @@ TEST_F(HardLimits, LinesNoRunWantsMayBeFarLongerThanMemory) {
         SCOPED_TRACE(c.label);
         const std::string path = dir_.path("long");
         unlink(path.c_str());
-        const fifofeeder feeder(path, c.head, fill, times, c.tail);
+        const fifofeeder feeder = feedfartoolong(path, c.head, c.tail);
         const toolresult r = rununder(c.inmodel ? path : model, c.inmodel ? cal : path, LINE_LIMIT);
         EXPECT_EQ(r.err, WORKED_ERR);
         EXPECT_EQ(r.out, WORKED_OUT);
@@ -287,9 +291,7 @@ TEST_F(HardLimits, LinesNoRunWantsMayBeFarLongerThanMemory) {
 // second is the target's line itself, whose values come before the NUL.
 TEST_F(HardLimits, HeldLineEndsAtANulAtEitherEndOfAPiece) {
     const std::string nulfirst = dir_.path("nulfirst");
-    const fifofeeder feeder(nulfirst, MODEL + "40" + std::string(1, '\0'),
-                            std::string(64 * KIB, 'x'),
-                            static_cast<std::size_t>(FAR_TOO_LONG) / (64 * KIB), "\n");
+    const fifofeeder feeder = feedfartoolong(nulfirst, MODEL + "40" + std::string(1, '\0'), "\n");
     const std::string& target = aimtrimtest::TARGET_LINE;
     std::string lastbyte = target.substr(0, target.size() - 1);
     lastbyte.resize(aimtrim::READ_BLOCK_SIZE - 1, ' ');
