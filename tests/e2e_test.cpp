@@ -577,7 +577,8 @@ TEST_F(EndToEndStreams, WriteInterruptedWhileBlockedIsRetried) {
     ASSERT_EQ(kill(run.pid(), SIGSTOP), 0);
     int wstatus = 0;
     ASSERT_EQ(waitpid(run.pid(), &wstatus, WUNTRACED), run.pid());
-    ASSERT_TRUE(WIFSTOPPED(wstatus));
+    ASSERT_TRUE(WIFSTOPPED(wstatus))
+        << "wait status " << wstatus << ", standard error " << run.err();
     ASSERT_EQ(kill(run.pid(), SIGCONT), 0);
 
     std::string got;
