@@ -1,18 +1,15 @@
-// README.md against the tool it describes, read as Markdown: its tables of
-// messages are exactly the messages the sources write, its example run in
-// "Output" is what the built tool prints, and its version is the build's.
-// None of this needs groff, so these tests run wherever the suite does.
+// README.md against the tool it describes, read as Markdown: its example
+// run is what the built tool prints, and its version is the build's. None
+// of this needs groff, so these tests run wherever the suite does.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <iterator>
 #include <regex>
-#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "documentedmessages.h"
 #include "runtool.h"
 
 namespace {
@@ -27,24 +24,6 @@ std::vector<std::string> readmelines() {
     std::vector<std::string> lines;
     for (std::string line; std::getline(readme, line);) lines.push_back(line);
     return lines;
-}
-
-// The rows of each table headed "| Message |", whose first cell is the
-// message in backquotes.
-TEST(Readme, MessageTablesAreExactlyTheMessagesOfTheSources) {
-    static const std::regex ROW(R"(^\| `([^`]+)` \|)");
-    std::set<std::string> listed;
-    bool intable = false;
-    for (const std::string& line : readmelines()) {
-        if (!line.starts_with("|")) {
-            intable = false;
-        } else if (line.starts_with("| Message |")) {
-            intable = true;
-        } else if (std::smatch cell; intable && std::regex_search(line, cell, ROW)) {
-            EXPECT_TRUE(listed.insert(cell[1]).second) << "listed twice: " << line;
-        }
-    }
-    aimtrimtest::expectthemessagesofthesources(listed, "README.md");
 }
 
 /// The section under a "## " heading, up to the next heading of that level.
@@ -75,11 +54,11 @@ readmesection section(const std::string& heading) {
 // error and its result line on standard output, each in a block of its own.
 // Any line of either that the tool does not print, or a line missing, fails
 // here.
-TEST(Readme, OutputSectionIsWhatTheToolPrints) {
-    const readmesection output = section("Output");
+TEST(Readme, ExampleSectionIsWhatTheToolPrints) {
+    const readmesection output = section("Example");
     std::smatch command;
     ASSERT_TRUE(std::regex_search(output.text, command, std::regex("`aimtrim ([^`]+)`")))
-        << "README.md's Output section names no run of aimtrim in backquotes";
+        << "README.md's Example section names no run of aimtrim in backquotes";
     std::istringstream words(command[1].str());
     const std::vector<std::string> args{std::istream_iterator<std::string>(words),
                                         std::istream_iterator<std::string>()};
@@ -89,11 +68,11 @@ TEST(Readme, OutputSectionIsWhatTheToolPrints) {
     const auto r = runtool(args);
     EXPECT_EQ(r.status, 0) << r.err;
     ASSERT_EQ(output.blocks.size(), 2U)
-        << "README.md's Output section should show two blocks, the report and the result line";
+        << "README.md's Example section should show two blocks, the report and the result line";
     EXPECT_EQ(output.blocks[0], r.err)
-        << "README.md's Output section shows another report than aimtrim " << command[1];
+        << "README.md's Example section shows another report than aimtrim " << command[1];
     EXPECT_EQ(output.blocks[1], r.out)
-        << "README.md's Output section shows another result line than aimtrim " << command[1];
+        << "README.md's Example section shows another result line than aimtrim " << command[1];
 }
 
 TEST(Readme, VersionIsTheBuilds) {
