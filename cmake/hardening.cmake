@@ -11,7 +11,8 @@
 #   -z relro -z now, PIE  relocations resolved at start and then read-only,
 #                         and the program loaded at a random address
 # aimtrim_hardening, an INTERFACE library, carries these flags to every target
-# that links it; it sets none of CMake's own variables.
+# that links it: the project's programs and the static libraries linked into
+# them (CMakeLists.txt). It sets none of CMake's own variables.
 #
 # A sanitizer build is left as it is: the sanitizers check more closely, and
 # the fortified calls would hide some accesses from AddressSanitizer.

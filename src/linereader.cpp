@@ -124,6 +124,9 @@ const char* linereader::next() {
                            memrchr(newline, '\n', static_cast<std::size_t>(end_ - newline))) +
                        1;
             }
+            // The search only reads, so it takes and returns pointers to
+            // const; the line it found lies in this block, which the reader
+            // writes, and is taken again by its offset from the block's start.
             p_ = buf_ + (next - buf_);
         }
         unsearched_ = end_;

@@ -1,20 +1,35 @@
 // The code of each version of the line search, which linesearch.cpp
-// chooses from. Only linesearch.cpp and linesearch_x86.cpp include this,
-// and the test that each version's name gives its own code; everything
-// else goes through linesearch.h.
+// chooses from, and the judgement of a line that every version makes.
+// Only linesearch.cpp and linesearch_x86.cpp include this, and the test
+// that each version's name gives its own code; everything else goes
+// through linesearch.h.
 #ifndef AIMTRIM_LINESEARCH_VERSIONS_H
 #define AIMTRIM_LINESEARCH_VERSIONS_H
 
-#include "linesearch.h"
+#include "scannumber.h"
 #include "wantedscans.h"
 
 namespace aimtrim {
 
-/// The versions, each a searchfunction; linesearch_x86.cpp defines the
-/// SIMD ones, on x86-64 only.
+/// The versions, each a searchfunction (linesearch.h); linesearch_x86.cpp
+/// defines the SIMD ones, on x86-64 only.
 const char* searchportable(const char* from, const char* end, const wantedscans& wanted);
 const char* searchsse2(const char* from, const char* end, const wantedscans& wanted);
 const char* searchavx2(const char* from, const char* end, const wantedscans& wanted);
+
+/// Whether the line at line may be for a wanted scan, judged with as little
+/// work as possible: first the two-byte filter, which passes over nearly
+/// every line of a file read for a few nearby scans, then the scan of the
+/// line's number, which stops at the line's newline. A line whose number
+/// runs to end is left to the caller, which sees the rest of it. Bytes
+/// before end must be readable.
+inline bool maybewanted(const char* line, const char* end, const wantedscans& wanted) {
+    if (end - line < 2) return true;
+    if (!wanted.maystart(line)) return false;
+    return judgefield<fieldkind::record>(line, end, end, [&wanted](const numberscan& scan) {
+        return !isdecided(scan) || wanted.has(scan);
+    });
+}
 
 }  // namespace aimtrim
 
