@@ -14,9 +14,9 @@ if(NOT DPKG OR NOT DPKG_DEB OR NOT DPKG_SHLIBDEPS)
   return()
 endif()
 
-run_or_fail(arch ${DPKG} --print-architecture)
-string(STRIP "${arch}" arch)
-make_package(DEB aimtrim_${VERSION}_${arch}.deb)
+include(${SOURCE_DIR}/cmake/packagefilename.cmake)
+aimtrim_package_file_name(filename arch DEB ${VERSION})
+make_package(DEB ${filename})
 
 function(expect_field field pattern)
   run_or_fail(value ${DPKG_DEB} --field ${package} ${field})

@@ -28,12 +28,11 @@ set(CPACK ${bindir}/cpack)
 # changelog, which the build itself does not ask.
 run_or_fail(epoch ${DPKG_PARSECHANGELOG} -l ${SOURCE_DIR}/packaging/changelog -STimestamp)
 string(STRIP "${epoch}" epoch)
-run_or_fail(arch ${DPKG} --print-architecture)
-string(STRIP "${arch}" arch)
-run_or_fail(rpm_arch ${RPM} --eval %{_arch})
-string(STRIP "${rpm_arch}" rpm_arch)
-set(deb build/default/aimtrim_${VERSION}_${arch}.deb)
-set(rpm build/default/aimtrim-${VERSION}-1.${rpm_arch}.rpm)
+include(${SOURCE_DIR}/cmake/packagefilename.cmake)
+aimtrim_package_file_name(deb ignored DEB ${VERSION})
+aimtrim_package_file_name(rpm ignored RPM ${VERSION})
+set(deb build/default/${deb})
+set(rpm build/default/${rpm})
 
 # Each build: its copy of the source, the umask, then the environment in
 # which every command of the recipe runs; the builder's own
