@@ -4,9 +4,10 @@
 # dpkg or rpm names it.
 
 # Sets out to the file name of the package of that version that cpack's
-# generator (DEB or RPM) makes, and arch_out to the architecture it is for;
-# both are empty where dpkg or rpm, whichever names the architecture, is
-# not installed, and so cpack cannot make that package either.
+# generator (DEB or RPM) makes, and arch_out to the architecture it is for.
+# Both are empty where dpkg or rpm, whichever names the architecture, is
+# not installed: without it cpack cannot make that package as it should be
+# either (no architecture and no dependencies, or no rpmbuild).
 function(aimtrim_package_file_name out arch_out generator version)
   if(generator STREQUAL "DEB")
     set(query dpkg --print-architecture)
