@@ -1,7 +1,7 @@
-# The packages: `cpack -G DEB` in the build directory makes
-# aimtrim_VERSION_ARCH.deb and `cpack -G RPM` aimtrim-VERSION-1.ARCH.rpm, both
-# from the install rules, with the version of project() and the library
-# dependencies that dpkg-shlibdeps and rpmbuild find.
+# The packages: `cpack -G DEB` and `cpack -G RPM` in the build directory
+# make them, named as cmake/packagefilename.cmake says, from the install
+# rules, with the version of project() and the library dependencies that
+# dpkg-shlibdeps and rpmbuild find.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME aimtrim)
 set(CPACK_PACKAGE_VENDOR "aimtrim developers")
@@ -45,13 +45,16 @@ set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DI
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/cpack_prebuild.cmake)
 set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/cpack_postbuild.cmake)
 
-set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+include(${CMAKE_CURRENT_LIST_DIR}/packagefilename.cmake)
+aimtrim_package_file_name(CPACK_DEBIAN_FILE_NAME CPACK_DEBIAN_PACKAGE_ARCHITECTURE DEB
+                          ${PROJECT_VERSION})
+aimtrim_package_file_name(CPACK_RPM_FILE_NAME CPACK_RPM_PACKAGE_ARCHITECTURE RPM ${PROJECT_VERSION})
+
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${AIMTRIM_PACKAGE_MAINTAINER})
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 
-set(CPACK_RPM_FILE_NAME RPM-DEFAULT)
 set(CPACK_RPM_PACKAGE_LICENSE BSD-2-Clause)
 set(CPACK_RPM_PACKAGE_GROUP "Applications/Engineering")
 set(CPACK_RPM_PACKAGE_SUMMARY "Suggested telescope pointing from the residuals of reference scans")

@@ -14,9 +14,9 @@ if(NOT DPKG OR NOT DPKG_DEB OR NOT DPKG_SHLIBDEPS)
   return()
 endif()
 
-run_or_fail(arch ${DPKG} --print-architecture)
-string(STRIP "${arch}" arch)
-make_package(DEB aimtrim_${VERSION}_${arch}.deb)
+include(${SOURCE_DIR}/cmake/packagefilename.cmake)
+aimtrim_package_file_name(filename arch DEB ${VERSION})
+make_package(DEB ${filename})
 
 function(expect_field field pattern)
   run_or_fail(value ${DPKG_DEB} --field ${package} ${field})
@@ -32,6 +32,43 @@ expect_field(Maintainer "^[^<\n]+ <[^@>\n]+@[^>\n]+>\n$")
 expect_field(Depends "(^|, )libc6 \\(>= [0-9.]+\\)")
 # A synopsis line, then the long description on lines of its own.
 expect_field(Description "^[^\n]+\n( [^\n]+\n)+$")
+
+# The modes and owners of the package's members as dpkg-deb writes them:
+# the ar archive's members rw-r--r-- and owned by 0/0, and in both its
+# tarballs every entry owned by root, the directories and the programs
+# rwxr-xr-x, and every other file rw-r--r--.
+find_program(AR ar REQUIRED)
+find_program(TAR tar REQUIRED)
+run_or_fail(members ${AR} tv ${package})
+string(REGEX MATCHALL "[^\n]+" members "${members}")
+list(LENGTH members count)
+expect_equal("members of the package" "${count}" "3")
+foreach(member IN LISTS members)
+  if(NOT member MATCHES "^rw-r--r-- 0/0 ")
+    message(FATAL_ERROR "the package's member is not rw-r--r-- 0/0 as dpkg-deb writes it:\n${member}")
+  endif()
+endforeach()
+foreach(tarball IN ITEMS --ctrl-tarfile --fsys-tarfile)
+  execute_process(COMMAND ${DPKG_DEB} ${tarball} ${package} COMMAND ${TAR} -tv --numeric-owner
+                  RESULTS_VARIABLE statuses OUTPUT_VARIABLE entries ERROR_VARIABLE err)
+  expect_equal("exit statuses of dpkg-deb ${tarball} | tar -tv" "${statuses}" "0;0")
+  string(REGEX MATCHALL "[^\n]+" entries "${entries}")
+  foreach(entry IN LISTS entries)
+    if(NOT entry MATCHES "^([^ ]+) ([^ ]+) +[0-9]+ [^ ]+ [^ ]+ (.+)$")
+      message(FATAL_ERROR "tar lists an entry of ${tarball} as \"${entry}\"")
+    endif()
+    set(listed "${CMAKE_MATCH_1} ${CMAKE_MATCH_2}")
+    set(name "${CMAKE_MATCH_3}")
+    if(name MATCHES "/$")
+      set(mode drwxr-xr-x)
+    elseif(name MATCHES "^\\./usr/bin/")
+      set(mode -rwxr-xr-x)
+    else()
+      set(mode -rw-r--r--)
+    endif()
+    expect_equal("mode and owner of ${name} (${tarball})" "${listed}" "${mode} 0/0")
+  endforeach()
+endforeach()
 
 # No error and no warning from lintian. The maintainer is whoever builds
 # the package: the default names no one, at localhost, which lintian

@@ -4,7 +4,9 @@
 # after it), the time of the build, the umask, the time zone and the locale.
 # The tool, the Debian package and the RPM must come out byte for byte the
 # same, and every time stamp in the packages must be the changelog's date,
-# or the builder's SOURCE_DATE_EPOCH where it is set:
+# or the builder's SOURCE_DATE_EPOCH where it is set. A new changelog entry,
+# then a rebuild, must date the packages with it; a SOURCE_DATE_EPOCH that
+# is no number must stop the configuration:
 #   cmake -DBUILD_DIR= -DSOURCE_DIR= -DWORK_DIR= -DVERSION= -P reproducible_test.cmake
 include(${CMAKE_CURRENT_LIST_DIR}/installcheck.cmake)
 
@@ -21,6 +23,8 @@ if(NOT DPKG OR NOT DPKG_DEB OR NOT DPKG_SHLIBDEPS OR NOT DPKG_PARSECHANGELOG OR 
 endif()
 find_program(SH sh REQUIRED)
 find_program(TOUCH touch REQUIRED)
+find_program(DATE date REQUIRED)
+find_program(GZIP gzip REQUIRED)
 get_filename_component(bindir ${CMAKE_COMMAND} DIRECTORY)
 set(CPACK ${bindir}/cpack)
 
@@ -28,12 +32,11 @@ set(CPACK ${bindir}/cpack)
 # changelog, which the build itself does not ask.
 run_or_fail(epoch ${DPKG_PARSECHANGELOG} -l ${SOURCE_DIR}/packaging/changelog -STimestamp)
 string(STRIP "${epoch}" epoch)
-run_or_fail(arch ${DPKG} --print-architecture)
-string(STRIP "${arch}" arch)
-run_or_fail(rpm_arch ${RPM} --eval %{_arch})
-string(STRIP "${rpm_arch}" rpm_arch)
-set(deb build/default/aimtrim_${VERSION}_${arch}.deb)
-set(rpm build/default/aimtrim-${VERSION}-1.${rpm_arch}.rpm)
+include(${SOURCE_DIR}/cmake/packagefilename.cmake)
+aimtrim_package_file_name(deb ignored DEB ${VERSION})
+aimtrim_package_file_name(rpm ignored RPM ${VERSION})
+set(deb build/default/${deb})
+set(rpm build/default/${rpm})
 
 # Each build: its copy of the source, the umask, then the environment in
 # which every command of the recipe runs; the builder's own
@@ -122,6 +125,26 @@ function(expect_times package_dir seconds)
 endfunction()
 expect_times(${one_dir} ${epoch})
 
+# A new entry at the head of the changelog, then the rebuild and cpack of
+# the recipe: the rebuild configures again, the changelog being a
+# dependency of the configuration, and the packages take the new entry's
+# date and ship the new changelog. The entry is dated before the last, as
+# a time that has passed, for the reason given below.
+math(EXPR entry_epoch "${epoch} - 3 * 86400 + 7 * 3600")
+run_or_fail(entry_date ${CMAKE_COMMAND} -E env TZ=UTC0 LC_ALL=C ${DATE} -R -d @${entry_epoch})
+string(STRIP "${entry_date}" entry_date)
+set(changelog ${two_dir}/packaging/changelog)
+file(READ ${changelog} entries)
+string(PREPEND entries "aimtrim (${VERSION}) unstable; urgency=medium\n\n  * A new entry.\n\n"
+       " -- Reproducible Test <test@example.org>  ${entry_date}\n\n")
+file(WRITE ${changelog} "${entries}")
+run_in(two ${two_dir} ${CMAKE_COMMAND} --build --preset default)
+run_in(two ${two_dir}/build/default ${CPACK} -G DEB)
+run_in(two ${two_dir}/build/default ${CPACK} -G RPM)
+expect_times(${two_dir} ${entry_epoch})
+run_or_fail(shipped ${GZIP} -dc ${WORK_DIR}/unpacked/usr/share/doc/aimtrim/changelog.gz)
+expect_equal("the changelog in the package" "${shipped}" "${entries}")
+
 # The builder's SOURCE_DATE_EPOCH, where it is set, when the build is
 # configured or when cpack runs; the latter decides where both are. Both
 # are before the changelog's date, as a time that has passed: rpmbuild's
@@ -140,4 +163,17 @@ run_in(one ${dir}/build/default ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=${pack
 run_in(one ${dir}/build/default ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=${packaged}
        ${CPACK} -G RPM)
 expect_times(${dir} ${packaged})
+
+# A SOURCE_DATE_EPOCH that is not a number of seconds, whether it starts or
+# ends with digits, stops the configuration with its message.
+foreach(bad IN ITEMS 17abc abc17)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=${bad} ${CMAKE_COMMAND} --preset default
+                  WORKING_DIRECTORY ${one_dir} RESULT_VARIABLE status OUTPUT_VARIABLE out
+                  ERROR_VARIABLE err)
+  string(FIND "${err}" "SOURCE_DATE_EPOCH must be a number of seconds, not \"${bad}\"" at)
+  if(status EQUAL 0 OR at EQUAL -1)
+    message(FATAL_ERROR "SOURCE_DATE_EPOCH=${bad} does not stop the configuration with its message "
+            "(exit status ${status}):\n${out}${err}")
+  endif()
+endforeach()
 file(REMOVE_RECURSE ${WORK_DIR})

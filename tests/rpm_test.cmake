@@ -12,9 +12,9 @@ if(NOT RPM OR NOT RPMBUILD)
   return()
 endif()
 
-run_or_fail(arch ${RPM} --eval %{_arch})
-string(STRIP "${arch}" arch)
-make_package(RPM aimtrim-${VERSION}-1.${arch}.rpm)
+include(${SOURCE_DIR}/cmake/packagefilename.cmake)
+aimtrim_package_file_name(filename ignored RPM ${VERSION})
+make_package(RPM ${filename})
 
 function(expect_tag tag pattern)
   run_or_fail(value ${RPM} -qp --queryformat "%{${tag}}" ${package})
