@@ -486,10 +486,12 @@ TEST_F(EndToEndStreams, FailedResultWriteIsAnError) {
 }
 
 /// The variables that preload writescript.cpp's write() into the tool and
-/// give it script.
-std::vector<std::string> writescript(const std::string& script) {
+/// give it the scripts of standard output and standard error.
+std::vector<std::string> writescript(const std::string& outscript,
+                                     const std::string& errscript = "") {
     std::vector<std::string> environment = {"LD_PRELOAD=" AIMTRIM_WRITESCRIPT,
-                                            "AIMTRIM_TEST_WRITES=" + script};
+                                            "AIMTRIM_TEST_WRITES=" + outscript,
+                                            "AIMTRIM_TEST_ERRWRITES=" + errscript};
 #ifdef AIMTRIM_SANITIZED
     // AddressSanitizer stops a program whose libraries come before its own,
     // as a preloaded one does, unless told that this is meant.
@@ -525,6 +527,60 @@ TEST_F(EndToEndStreams, ShortAndInterruptedWritesAreContinued) {
         const toolresult r = runtool(worked(), setup);
         EXPECT_EQ(r.out, c.out);
         EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(r.status, c.status);
+    }
+}
+
+// Standard error is written as standard output is, each line going on
+// after short and interrupted writes until it is whole: the report, an
+// error line and the usage line. A failed write loses the rest of its line
+// alone; the lines after it still come, and the run ends as it would have.
+// Each word of a script answers one write to standard error. On one file
+// shared by both streams, the result line still comes after the report.
+TEST_F(EndToEndStreams, ShortAndInterruptedWritesToStandardErrorAreContinued) {
+    const std::string FIRST = "static pointing model:  (10.0, -5.0)\n";
+    ASSERT_EQ(WORKED_ERR.substr(0, FIRST.size()), FIRST);
+    const std::string AFTER_FIRST = WORKED_ERR.substr(FIRST.size());
+    const std::vector<std::string> nomodel = {dir_.path("none"), dir_.path("cal"), "40", "37"};
+    const std::string NO_MODEL = error("Couldn't open model file");
+    const struct {
+        const char* label;
+        std::vector<std::string> args;
+        const char *errscript, *outscript;
+        stdoutmode mode;
+        std::string err, out;
+        int status;
+    } cases[] = {
+        {"report, short", worked(), "20", "", stdoutmode::ownfile, WORKED_ERR, WORKED_OUT, 0},
+        {"report, a few bytes a write", worked(), "1 1 1 2 3 5 8 13 21 34", "", stdoutmode::ownfile,
+         WORKED_ERR, WORKED_OUT, 0},
+        {"report, interrupted", worked(), "EINTR", "", stdoutmode::ownfile, WORKED_ERR, WORKED_OUT,
+         0},
+        {"report, interrupted and short", worked(), "EINTR 5 EINTR EINTR 7", "",
+         stdoutmode::ownfile, WORKED_ERR, WORKED_OUT, 0},
+        {"report, first line failed", worked(), "EIO", "", stdoutmode::ownfile, AFTER_FIRST,
+         WORKED_OUT, 0},
+        {"report, failed after a short write", worked(), "5 EIO", "", stdoutmode::ownfile,
+         FIRST.substr(0, 5) + AFTER_FIRST, WORKED_OUT, 0},
+        {"report and result line on one file", worked(), "EINTR 3 EINTR 1", "4 EINTR 2",
+         stdoutmode::sharedfile, WORKED_ERR + WORKED_OUT, "", 0},
+        {"error line, short", nomodel, "10", "", stdoutmode::ownfile, NO_MODEL, "", 1},
+        {"error line, interrupted", nomodel, "EINTR 1 EINTR", "", stdoutmode::ownfile, NO_MODEL, "",
+         1},
+        {"error line, failed after a short write", nomodel, "3 EIO", "", stdoutmode::ownfile,
+         NO_MODEL.substr(0, 3), "", 1},
+        {"usage line, short", {}, "30", "", stdoutmode::ownfile, USAGE, "", 1},
+        {"usage line, interrupted", {}, "EINTR EINTR 4", "", stdoutmode::ownfile, USAGE, "", 1},
+        {"usage line, failed", {}, "EIO", "", stdoutmode::ownfile, "", "", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        runsetup setup;
+        setup.out = c.mode;
+        setup.environment = writescript(c.outscript, c.errscript);
+        const toolresult r = runtool(c.args, setup);
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(r.out, c.out);
         EXPECT_EQ(r.status, c.status);
     }
 }
