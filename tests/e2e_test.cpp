@@ -547,31 +547,31 @@ TEST_F(EndToEndStreams, ShortAndInterruptedWritesToStandardErrorAreContinued) {
         const char* label;
         std::vector<std::string> args;
         const char *errscript, *outscript;
-        stdoutmode mode;
         std::string err, out;
+        stdoutmode mode;
         int status;
     } cases[] = {
-        {"report, short", worked(), "20", "", stdoutmode::ownfile, WORKED_ERR, WORKED_OUT, 0},
-        {"report, a few bytes a write", worked(), "1 1 1 2 3 5 8 13 21 34", "", stdoutmode::ownfile,
-         WORKED_ERR, WORKED_OUT, 0},
-        {"report, interrupted", worked(), "EINTR", "", stdoutmode::ownfile, WORKED_ERR, WORKED_OUT,
+        {"report, short", worked(), "20", "", WORKED_ERR, WORKED_OUT, stdoutmode::ownfile, 0},
+        {"report, a few bytes a write", worked(), "1 1 1 2 3 5 8 13 21 34", "", WORKED_ERR,
+         WORKED_OUT, stdoutmode::ownfile, 0},
+        {"report, interrupted", worked(), "EINTR", "", WORKED_ERR, WORKED_OUT, stdoutmode::ownfile,
          0},
-        {"report, interrupted and short", worked(), "EINTR 5 EINTR EINTR 7", "",
-         stdoutmode::ownfile, WORKED_ERR, WORKED_OUT, 0},
-        {"report, first line failed", worked(), "EIO", "", stdoutmode::ownfile, AFTER_FIRST,
-         WORKED_OUT, 0},
-        {"report, failed after a short write", worked(), "5 EIO", "", stdoutmode::ownfile,
-         FIRST.substr(0, 5) + AFTER_FIRST, WORKED_OUT, 0},
+        {"report, interrupted and short", worked(), "EINTR 5 EINTR EINTR 7", "", WORKED_ERR,
+         WORKED_OUT, stdoutmode::ownfile, 0},
+        {"report, first line failed", worked(), "EIO", "", AFTER_FIRST, WORKED_OUT,
+         stdoutmode::ownfile, 0},
+        {"report, failed after a short write", worked(), "5 EIO", "",
+         FIRST.substr(0, 5) + AFTER_FIRST, WORKED_OUT, stdoutmode::ownfile, 0},
         {"report and result line on one file", worked(), "EINTR 3 EINTR 1", "4 EINTR 2",
-         stdoutmode::sharedfile, WORKED_ERR + WORKED_OUT, "", 0},
-        {"error line, short", nomodel, "10", "", stdoutmode::ownfile, NO_MODEL, "", 1},
-        {"error line, interrupted", nomodel, "EINTR 1 EINTR", "", stdoutmode::ownfile, NO_MODEL, "",
+         WORKED_ERR + WORKED_OUT, "", stdoutmode::sharedfile, 0},
+        {"error line, short", nomodel, "10", "", NO_MODEL, "", stdoutmode::ownfile, 1},
+        {"error line, interrupted", nomodel, "EINTR 1 EINTR", "", NO_MODEL, "", stdoutmode::ownfile,
          1},
-        {"error line, failed after a short write", nomodel, "3 EIO", "", stdoutmode::ownfile,
-         NO_MODEL.substr(0, 3), "", 1},
-        {"usage line, short", {}, "30", "", stdoutmode::ownfile, USAGE, "", 1},
-        {"usage line, interrupted", {}, "EINTR EINTR 4", "", stdoutmode::ownfile, USAGE, "", 1},
-        {"usage line, failed", {}, "EIO", "", stdoutmode::ownfile, "", "", 1},
+        {"error line, failed after a short write", nomodel, "3 EIO", "", NO_MODEL.substr(0, 3), "",
+         stdoutmode::ownfile, 1},
+        {"usage line, short", {}, "30", "", USAGE, "", stdoutmode::ownfile, 1},
+        {"usage line, interrupted", {}, "EINTR EINTR 4", "", USAGE, "", stdoutmode::ownfile, 1},
+        {"usage line, failed", {}, "EIO", "", "", "", stdoutmode::ownfile, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
