@@ -1,5 +1,6 @@
 // End-to-end tests: the built tool on small fixtures, checking standard
 // output, standard error and exit status to the byte.
+#include <sched.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <sys/wait.h>
@@ -8,11 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "aimtrim.h"     // MAX_REF_SCANS
@@ -486,10 +486,12 @@ TEST_F(EndToEndStreams, FailedResultWriteIsAnError) {
 }
 
 /// The variables that preload writescript.cpp's write() into the tool and
-/// give it script.
-std::vector<std::string> writescript(const std::string& script) {
+/// give it the scripts of standard output and standard error.
+std::vector<std::string> writescript(const std::string& outscript,
+                                     const std::string& errscript = "") {
     std::vector<std::string> environment = {"LD_PRELOAD=" AIMTRIM_WRITESCRIPT,
-                                            "AIMTRIM_TEST_WRITES=" + script};
+                                            "AIMTRIM_TEST_WRITES=" + outscript,
+                                            "AIMTRIM_TEST_ERRWRITES=" + errscript};
 #ifdef AIMTRIM_SANITIZED
     // AddressSanitizer stops a program whose libraries come before its own,
     // as a preloaded one does, unless told that this is meant.
@@ -529,32 +531,101 @@ TEST_F(EndToEndStreams, ShortAndInterruptedWritesAreContinued) {
     }
 }
 
-/// Polls until ready() holds, for a minute at most, so that a test cannot
-/// hang on it; whether it held.
-template <typename condition>
-bool waitfor(condition ready) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-    while (!ready()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+// Standard error is written as standard output is, each line going on
+// after short and interrupted writes until it is whole: the report, an
+// error line and the usage line. A failed write loses the rest of its line
+// alone; the lines after it still come, and the run ends as it would have.
+// Each word of a script answers one write to standard error. On one file
+// shared by both streams, the result line still comes after the report.
+TEST_F(EndToEndStreams, ShortAndInterruptedWritesToStandardErrorAreContinued) {
+    const std::string FIRST = "static pointing model:  (10.0, -5.0)\n";
+    ASSERT_EQ(WORKED_ERR.substr(0, FIRST.size()), FIRST);
+    const std::string AFTER_FIRST = WORKED_ERR.substr(FIRST.size());
+    const std::vector<std::string> nomodel = {dir_.path("none"), dir_.path("cal"), "40", "37"};
+    const std::string NO_MODEL = error("Couldn't open model file");
+    const struct {
+        const char* label;
+        std::vector<std::string> args;
+        const char *errscript, *outscript;
+        std::string err, out;
+        stdoutmode mode;
+        int status;
+    } cases[] = {
+        {"report, short", worked(), "20", "", WORKED_ERR, WORKED_OUT, stdoutmode::ownfile, 0},
+        {"report, a few bytes a write", worked(), "1 1 1 2 3 5 8 13 21 34", "", WORKED_ERR,
+         WORKED_OUT, stdoutmode::ownfile, 0},
+        {"report, interrupted", worked(), "EINTR", "", WORKED_ERR, WORKED_OUT, stdoutmode::ownfile,
+         0},
+        {"report, interrupted and short", worked(), "EINTR 5 EINTR EINTR 7", "", WORKED_ERR,
+         WORKED_OUT, stdoutmode::ownfile, 0},
+        {"report, first line failed", worked(), "EIO", "", AFTER_FIRST, WORKED_OUT,
+         stdoutmode::ownfile, 0},
+        {"report, failed after a short write", worked(), "5 EIO", "",
+         FIRST.substr(0, 5) + AFTER_FIRST, WORKED_OUT, stdoutmode::ownfile, 0},
+        {"report and result line on one file", worked(), "EINTR 3 EINTR 1", "4 EINTR 2",
+         WORKED_ERR + WORKED_OUT, "", stdoutmode::sharedfile, 0},
+        {"error line, short", nomodel, "10", "", NO_MODEL, "", stdoutmode::ownfile, 1},
+        {"error line, interrupted", nomodel, "EINTR 1 EINTR", "", NO_MODEL, "", stdoutmode::ownfile,
+         1},
+        {"error line, failed after a short write", nomodel, "3 EIO", "", NO_MODEL.substr(0, 3), "",
+         stdoutmode::ownfile, 1},
+        {"usage line, short", {}, "30", "", USAGE, "", stdoutmode::ownfile, 1},
+        {"usage line, interrupted", {}, "EINTR EINTR 4", "", USAGE, "", stdoutmode::ownfile, 1},
+        {"usage line, failed", {}, "EIO", "", "", "", stdoutmode::ownfile, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        runsetup setup;
+        setup.out = c.mode;
+        setup.environment = writescript(c.outscript, c.errscript);
+        const toolresult r = runtool(c.args, setup);
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_EQ(r.status, c.status);
     }
-    return true;
 }
 
-/// The state of a process as /proc/PID/stat gives it, 'S' while it sleeps
-/// in a system call; the state follows the last ')', that of the name.
-char processstate(pid_t pid) {
-    const std::string stat = aimtrimtest::readfile("/proc/" + std::to_string(pid) + "/stat");
-    const std::size_t name = stat.rfind(')');
-    return name != std::string::npos && name + 2 < stat.size() ? stat[name + 2] : '?';
+/// What waitid says of the process, without reaping it, so that its end
+/// stays for the test's own wait: CLD_EXITED, CLD_KILLED or CLD_DUMPED once
+/// it has ended, CLD_STOPPED if states holds WSTOPPED and it is stopped, 0
+/// while neither, -1 if waitid fails. The record is zeroed first, as an
+/// emulator leaves it untouched where nothing is reported.
+int waitstate(pid_t pid, int states) {
+    siginfo_t info{};
+    if (waitid(P_PID, static_cast<id_t>(pid), &info, states | WNOHANG | WNOWAIT) != 0) return -1;
+    return info.si_pid == pid ? info.si_code : 0;
+}
+
+/// The system call the process sleeps in, as /proc/PID/syscall gives it:
+/// its number, then its arguments; "running" while the process runs, and
+/// -1 for the number where it sleeps outside a call. "" where the file
+/// cannot be read.
+std::string syscallof(pid_t pid) {
+    return aimtrimtest::readfile("/proc/" + std::to_string(pid) + "/syscall");
+}
+
+/// True if call is one on standard output: its first argument, the
+/// descriptor, is 1. The number is not compared: it is the host's, whatever
+/// processor an emulator runs the tool as.
+bool onstdout(const std::string& call) {
+    std::istringstream fields(call);
+    std::string number;
+    std::string fd;
+    fields >> number >> fd;
+    return number != "running" && number != "-1" && fd == "0x1";
 }
 
 // On a socket with a send timeout, a write blocked for room fails with
 // EINTR when the process is stopped and continued, though no handler runs
 // (socket(7), signal(7)). Standard output is a socket filled to the brim:
-// once the report is out and the tool sleeps in its write, it is stopped
-// and continued, and then the socket is drained. The tool writes again and
-// the line arrives whole after the filler.
+// once the tool sleeps in its write of the result line, its report must be
+// whole; it is then stopped and continued, and the socket is drained. The
+// tool writes again and the line arrives whole after the filler.
+//
+// A stop that is sent may not be taken: a SIGCONT that comes first discards
+// it. So the stop is sent again until the tool is seen stopped, and only
+// then is it continued. The test polls without sleeping, and cannot wait
+// long: the tool's write gives up at the send timeout, and then it ends.
 TEST_F(EndToEndStreams, WriteInterruptedWhileBlockedIsRetried) {
     int ends[2] = {-1, -1};
     ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
@@ -572,14 +643,27 @@ TEST_F(EndToEndStreams, WriteInterruptedWhileBlockedIsRetried) {
 
     aimtrimtest::runningtool run(worked(), tool.get());
     tool.reset();
-    ASSERT_TRUE(waitfor([&] { return run.err() == WORKED_ERR; })) << run.err();
-    ASSERT_TRUE(waitfor([&] { return processstate(run.pid()) == 'S'; }));
-    ASSERT_EQ(kill(run.pid(), SIGSTOP), 0);
-    int wstatus = 0;
-    ASSERT_EQ(waitpid(run.pid(), &wstatus, WUNTRACED), run.pid());
-    ASSERT_TRUE(WIFSTOPPED(wstatus))
-        << "wait status " << wstatus << ", standard error " << run.err();
-    ASSERT_EQ(kill(run.pid(), SIGCONT), 0);
+    const pid_t pid = run.pid();
+    const auto ended = [&run] {
+        const toolresult r = run.finish();
+        return "the tool ended with status " + std::to_string(r.status) + ", standard error:\n" +
+               r.err;
+    };
+    std::string call;
+    while (waitstate(pid, WEXITED) == 0 && !onstdout(call = syscallof(pid))) {
+        ASSERT_FALSE(call.empty()) << "/proc/" << pid << "/syscall cannot be read";
+        sched_yield();
+    }
+    ASSERT_EQ(run.err(), WORKED_ERR);
+    ASSERT_EQ(waitstate(pid, WEXITED), 0) << ended();
+
+    int state = 0;
+    while ((state = waitstate(pid, WSTOPPED | WEXITED)) == 0) {
+        ASSERT_EQ(kill(pid, SIGSTOP), 0);
+        sched_yield();
+    }
+    ASSERT_EQ(state, CLD_STOPPED) << ended();
+    ASSERT_EQ(kill(pid, SIGCONT), 0);
 
     std::string got;
     std::string buffer(1 << 16, '\0');
