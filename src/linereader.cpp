@@ -200,7 +200,15 @@ const char* linereader::takelongline() {
         finishnumber(scan);
         wanted = startholding(scan);
     }
-    return wanted && !failed_ ? held_ : nullptr;
+    if (!wanted || failed_) return nullptr;
+    // Up to half the doubled room is spare, and the conversion of a long
+    // number asks for memory of its own: the spare room is given back
+    // first. A shrink that fails leaves the room as it was.
+    if (char* fitted = static_cast<char*>(std::realloc(held_, heldlength_ + 1))) {
+        held_ = fitted;
+        heldcapacity_ = heldlength_ + 1;
+    }
+    return held_;
 }
 
 }  // namespace aimtrim

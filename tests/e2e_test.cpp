@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <csignal>
-#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -495,9 +494,7 @@ std::vector<std::string> writescript(const std::string& outscript,
 #ifdef AIMTRIM_SANITIZED
     // AddressSanitizer stops a program whose libraries come before its own,
     // as a preloaded one does, unless told that this is meant.
-    const char* options = std::getenv("ASAN_OPTIONS");
-    environment.push_back("ASAN_OPTIONS=" + std::string(options != nullptr ? options : "") +
-                          ":verify_asan_link_order=0");
+    environment.push_back(aimtrimtest::sanitizeroptions("verify_asan_link_order=0"));
 #endif
     return environment;
 }

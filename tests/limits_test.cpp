@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "linereader.h"  // READ_BLOCK_SIZE
@@ -151,6 +152,80 @@ std::string writelongline(const tempdir& dir, const std::string& name, const std
     close(fd);
     return written == static_cast<ssize_t>(end.size()) ? path : "";
 }
+
+/// The target's line of the worked example, its first value written with
+/// zeros more in front: a long number, which the C library needs memory of
+/// its own to convert.
+std::string longtarget(std::size_t zeros) {
+    const std::string& target = aimtrimtest::TARGET_LINE;
+    const std::size_t value = target.find("10.0");
+    return target.substr(0, value) + std::string(zeros, '0') + target.substr(value);
+}
+
+/// Writes the worked example's model file with a target line of 8 MiB and
+/// 200 bytes, padded with blanks: room for the line and its terminator
+/// doubles to 16 MiB, against 8 MiB and 201 bytes for exactly that.
+std::string writeoverdoubling(const tempdir& dir) {
+    const std::size_t LONG = (std::size_t{1} << 23) + 200;
+    const std::string fields = M("", "10.0", "-5.0");
+    return dir.write("model", "40" + std::string(LONG - 2 - fields.size(), ' ') + fields +
+                                  aimtrimtest::MODEL_REFS);
+}
+
+#ifdef AIMTRIM_SANITIZED
+/// Standard error without the lines in which AddressSanitizer says that it
+/// refused an allocation, and how many there were.
+std::pair<std::string, int> withoutrefusals(const std::string& err) {
+    std::string kept;
+    int refusals = 0;
+    for (std::size_t at = 0; at < err.size();) {
+        const std::size_t end = std::min(err.find('\n', at), err.size() - 1) + 1;
+        const std::string line = err.substr(at, end - at);
+        if (line.starts_with("==") &&
+            line.find("WARNING: AddressSanitizer failed to allocate") != std::string::npos)
+            ++refusals;
+        else
+            kept += line;
+        at = end;
+    }
+    return {kept, refusals};
+}
+
+// Where the doubled room cannot be had, a held line is given room for
+// exactly its length and terminator. An address-space limit, which
+// HardLimits.WantedLineFitsWhereItsRoomCannotDouble sets, cannot hold a
+// sanitizer; here the sanitizer's allocator itself refuses blocks over a
+// size, returning a null pointer as the C library does when memory runs
+// out, and catches a write past the end of the room. Refusing blocks over
+// 12 MiB leaves the exact room of the 8 MiB line but not the doubled one;
+// refusing those over 8 MiB leaves neither, and the run ends with the read
+// error. Each run must have had an allocation refused, which shows that
+// the limit reached the tool.
+TEST_F(Limits, WantedLineFitsInItsExactRoom) {
+    const std::string model = writeoverdoubling(dir_);
+    const std::string cal = dir_.write("cal", CAL);
+    const struct {
+        int largestmib;  ///< the largest block the allocator gives
+        std::string err, out;
+        int status;
+    } cases[] = {
+        {12, WORKED_ERR, WORKED_OUT, 0},
+        {8, error("Couldn't read model file"), "", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("blocks of " + std::to_string(c.largestmib) + " MiB at most");
+        runsetup setup;
+        setup.environment = {aimtrimtest::sanitizeroptions(
+            "allocator_may_return_null=1:max_allocation_size_mb=" + std::to_string(c.largestmib))};
+        const toolresult r = runtool(aimtrimtest::workedargs(model, cal), setup);
+        const auto [err, refusals] = withoutrefusals(r.err);
+        EXPECT_EQ(err, c.err);
+        EXPECT_GE(refusals, 1);
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_EQ(r.status, c.status);
+    }
+}
+#endif
 
 /// Why a test of HardLimits cannot run here, or nullptr if it can.
 const char* hardlimitsunsupported() {
@@ -370,32 +445,27 @@ unsigned long HardLimits::firstsuccess(const sweepcase& c, unsigned long start) 
 }
 
 // From the smallest address-space limit under which the tool starts up to
-// the first under which it has room for everything: a wanted line longer
-// than the block ends every run with the result or with the file's read
-// error, never with a signal or another message. The sweep runs every
-// 64 KiB and then bisects the last 64 KiB to find the first success to
-// within 8 KiB, with a read error one step below it. It once ran every
-// 8 KiB, 795 runs and 3.3 to 5.2 s on the 15-core AMD EPYC of the guide;
-// now it makes a fifth of those runs. What it gives up is a fault confined
-// to a band of limits narrower than 64 KiB, between two of its runs. Such
-// a band would be the room of one allocation: past the loading of the
-// program, the tool's address space grows by 132 KiB or more at a time
-// (strace: the heap's first 132 KiB, then the held line's room and the C
-// library's buffer for the long number, each growing by 256 KiB or more),
-// so no allocation's failure is confined to less than 64 KiB. Both sweeps
-// found the same first successes there, 4992, 6008 and 7040 KiB. The model
-// file's line holds a number of 1.25 MiB, whose text the C library needs
-// memory to convert; the calibration file's line holds 1.25 MiB of blanks.
-// In a third run each file has a line of 1.25 MiB of blanks: the model
-// file's line is given back before the calibration file is read, so that
-// run has room as soon as the run with the calibration file's line alone
-// does, within a megabyte, where holding either line takes two.
+// the first under which it has room for everything, a wanted line longer
+// than the block ends every run with the result or with that file's read
+// error, never with a signal or another message. The limits are 64 KiB
+// apart, and the last 64 KiB is bisected to find the first success to
+// within 8 KiB, with a read error one step below it. Steps of 64 KiB pass
+// over no failure: past the loading of the program, the tool's address
+// space grows by 132 KiB or more at a time (the heap's first 132 KiB, then
+// the held line's room and the C library's buffer for the long number,
+// each growing by 256 KiB or more), so no allocation fails only within a
+// band of limits narrower than a step.
+// In the first run the model file's line holds a number of 1.25 MiB, whose
+// text the C library needs memory to convert; in the second the
+// calibration file's line holds 1.25 MiB of blanks; in the third each file
+// has a line of 1.25 MiB of blanks. The model file's line is let go before
+// the calibration file is read, so the third run has room as soon as the
+// second does, within half a megabyte, where keeping that line would take
+// 1.25 MiB more.
 TEST_F(HardLimits, EveryMemoryLimitEndsWithTheResultOrTheReadError) {
     const std::size_t LONG = 5 * MIB / 4;
-    const std::string& target = aimtrimtest::TARGET_LINE;
-    const std::string longnumber = target.substr(0, target.find("10.0")) + std::string(LONG, '0') +
-                                   target.substr(target.find("10.0"));
-    const std::string longmodel = dir_.write("longmodel", longnumber + aimtrimtest::MODEL_REFS);
+    const std::string longmodel =
+        dir_.write("longmodel", longtarget(LONG) + aimtrimtest::MODEL_REFS);
     const std::string longcal =
         dir_.write("longcal", "37" + std::string(LONG, ' ') + C("", "1.0", "-0.5") +
                                   CAL.substr(CAL.find('\n') + 1));
@@ -413,7 +483,7 @@ TEST_F(HardLimits, EveryMemoryLimitEndsWithTheResultOrTheReadError) {
         SCOPED_TRACE(c.model + " and " + c.cal);
         first.push_back(firstsuccess(c, start));
     }
-    EXPECT_LE(first[2], first[1] + MIB)
+    EXPECT_LE(first[2], first[1] + MIB / 2)
         << "a long line in each file took " << first[2] / KIB
         << " KiB, one in the calibration file alone " << first[1] / KIB << " KiB";
 }
@@ -422,13 +492,10 @@ TEST_F(HardLimits, EveryMemoryLimitEndsWithTheResultOrTheReadError) {
 // that where the doubled room, 16 MiB, cannot be had: the run succeeds
 // under a limit that holds the line once but not twice, and a limit a
 // megabyte short of holding it once ends it with the read error, which
-// shows that the line is what the limit holds.
+// shows that the line is what the limit holds. A sanitized build reaches
+// the same room through its allocator (Limits.WantedLineFitsInItsExactRoom).
 TEST_F(HardLimits, WantedLineFitsWhereItsRoomCannotDouble) {
-    const std::size_t LONG = (std::size_t{1} << 23) + 200;
-    const std::string fields = M("", "10.0", "-5.0");
-    const std::string model =
-        dir_.write("model", "40" + std::string(LONG - 2 - fields.size(), ' ') + fields +
-                                aimtrimtest::MODEL_REFS);
+    const std::string model = writeoverdoubling(dir_);
     const std::string cal = dir_.write("cal", CAL);
     const unsigned long start = smallestlimittostart();
     const toolresult once = rununder(model, cal, start + 9 * MIB);
@@ -439,6 +506,38 @@ TEST_F(HardLimits, WantedLineFitsWhereItsRoomCannotDouble) {
     EXPECT_EQ(shortofit.err, error("Couldn't read model file"));
     EXPECT_EQ(shortofit.out, "");
     EXPECT_EQ(shortofit.status, 1);
+}
+
+// Once a held line is whole, its room is given back to its length, before
+// its conversion asks for memory of its own. The target's line here is
+// exactly 4 MiB long, its first value a number of nearly as many digits,
+// and room for it and its terminator doubles to 8 MiB. The line and the
+// conversion's buffers take some 8 MiB: a limit 10 MiB above the start
+// holds them, but not the spare 4 MiB of the doubled room as well. A limit
+// 7 MiB above it holds the line but not the conversion too, and ends the
+// run with the read error, which shows that both are what the limit holds.
+TEST_F(HardLimits, HeldLineGivesBackItsSpareRoom) {
+    const std::size_t LINE = 4 * MIB;
+    const std::string model =
+        dir_.write("model", longtarget(LINE - aimtrimtest::TARGET_LINE.size() + 1) +
+                                aimtrimtest::MODEL_REFS);
+    const std::string cal = dir_.write("cal", CAL);
+    const unsigned long start = smallestlimittostart();
+    const struct {
+        unsigned long above;  ///< the limit above the start
+        std::string err, out;
+        int status;
+    } cases[] = {
+        {10 * MIB, WORKED_ERR, WORKED_OUT, 0},
+        {7 * MIB, error("Couldn't read model file"), "", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.above / KIB) + " KiB above the start");
+        const toolresult r = rununder(model, cal, start + c.above);
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_EQ(r.status, c.status);
+    }
 }
 
 // The smallest stack limit the tool runs under: 16 KiB, every time, in a

@@ -65,6 +65,11 @@ void openonto(const char* path, int flags, int target) {
 
 bool emulated() { return !emulatorcommand().empty(); }
 
+std::string sanitizeroptions(const std::string& options) {
+    const char* inherited = std::getenv("ASAN_OPTIONS");
+    return "ASAN_OPTIONS=" + std::string(inherited != nullptr ? inherited : "") + ":" + options;
+}
+
 namespace {
 
 /// The name of a variable "NAME=value".

@@ -68,6 +68,11 @@ struct runsetup {
     bool environmentonly = false;
 };
 
+/// The variable "ASAN_OPTIONS=...": the test runner's AddressSanitizer
+/// options, then these, "name=value:...", which take the place of any of
+/// the same name.
+std::string sanitizeroptions(const std::string& options);
+
 /// Runs the tool with these arguments (program name not included).
 toolresult runtool(const std::vector<std::string>& args, const runsetup& setup);
 toolresult runtool(const std::vector<std::string>& args, stdoutmode mode = stdoutmode::ownfile,
