@@ -77,7 +77,7 @@ toolresult slowinputrun(const std::string& program, const std::string& fifo, con
                         const std::string& content) {
     unlink(fifo.c_str());
     aimtrimtest::fifofeeder feeder(fifo, content, aimtrimtest::fifofeeder::pace::bytewise);
-    const toolresult r = aimtrimtest::runtool(aimtrimtest::workedargs(fifo, cal), runof(program));
+    toolresult r = aimtrimtest::runtool(aimtrimtest::workedargs(fifo, cal), runof(program));
     if (r.status != 0 || !feeder.delivered()) {
         std::fprintf(stderr, "aimtrim_limits: %s failed on the slow input\n", program.c_str());
         std::exit(1);

@@ -42,8 +42,8 @@ inline std::vector<std::string> workedargs(const std::string& model = "$M",
 /// show: the source tree's examples/model.dat and examples/pointref.dat,
 /// and the scans of tests/examplerun.cmake, which aimtrim_runtool passes on.
 inline std::vector<std::string> exampleargs() {
-    return {AIMTRIM_EXAMPLES_DIR "/model.dat", AIMTRIM_EXAMPLES_DIR "/pointref.dat",
-            AIMTRIM_EXAMPLE_SCANS};
+    const std::string dir = AIMTRIM_EXAMPLES_DIR;
+    return {dir + "/model.dat", dir + "/pointref.dat", AIMTRIM_EXAMPLE_SCANS};
 }
 
 /// The model file's first line, the target's, and the rest of it.
@@ -92,7 +92,7 @@ inline std::vector<runkind> runkinds(const std::string& model, const std::string
 /// none of the runner's environment, which takes room on the stack too.
 inline runsetup smalleststack() {
     runsetup setup;
-    setup.limits.stackbytes = 16 * 1024;
+    setup.limits.stackbytes = 16UL * 1024;
     setup.environmentonly = true;
     return setup;
 }

@@ -224,8 +224,8 @@ toolresult runtool(const std::vector<std::string>& args, stdoutmode mode,
 
 unsigned long smallestaddressspace(const std::vector<std::string>& args, runsetup setup,
                                    const std::function<bool(const toolresult&)>& passes) {
-    unsigned long fails = 64 * 1024;
-    unsigned long works = 256 * 1024 * 1024;
+    unsigned long fails = 64UL * 1024;
+    unsigned long works = 256UL * 1024 * 1024;
     const auto passesunder = [&](unsigned long limit) {
         setup.limits.addressspacebytes = limit;
         return passes(runtool(args, setup));

@@ -88,7 +88,7 @@ toolresult runtool(const std::vector<std::string>& args, stdoutmode mode = stdou
 bool emulated();
 
 /// The precision of smallestaddressspace, and a divisor of every limit it tries.
-inline constexpr unsigned long MEMORY_STEP = 8 * 1024;
+inline constexpr unsigned long MEMORY_STEP = 8UL * 1024;
 
 /// The smallest address-space limit, to within MEMORY_STEP, under which a
 /// run of args as setup says passes the check, found by bisection between
