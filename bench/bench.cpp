@@ -1,12 +1,13 @@
 // Times aimtrim against `wc -l` and a straightforward fgets-and-sscanf
 // reader on generated files. Every round runs each command of the table
-// below once, in table order, so that the machine's noise falls on all of
-// them alike; each ratio is taken from the two runs of one round, and the
-// median of those round-by-round ratios is reported, with the median wall,
-// user and system times of each command and aimtrim's peak resident
-// memory. It also says what machine it ran on and which line search the
-// tool takes there, and prints each round's ratios on standard error as it
-// goes.
+// below once, so that the machine's noise falls on all of them alike, in
+// the table's order turned by one place each round, so that no command is
+// always the first, run right after the previous round's other work. Each
+// ratio is taken from the two runs of one round, and the median of those
+// round-by-round ratios is reported, with the median wall, user and system
+// times of each command and aimtrim's peak resident memory. It also says
+// what machine it ran on and which line search the tool takes there, and
+// prints each round's ratios on standard error as it goes.
 //
 // Besides the generated scan files, it reads model files that hold 64 MiB
 // of one odd kind of line (empty lines, blank-only lines and the like)
@@ -35,12 +36,10 @@
 #include <vector>
 
 #include "aimtrim.h"
+#include "fixtures.h"  // exampleargs
 #include "linesearch.h"
+#include "rounds.h"
 #include "wantedscans.h"
-
-#ifndef AIMTRIM_EXAMPLES_DIR
-#error "AIMTRIM_EXAMPLES_DIR must name the directory of the example files"
-#endif
 
 namespace {
 
@@ -95,12 +94,6 @@ sample run(const std::vector<std::string>& command, const char* outpath = "/dev/
         std::exit(1);
     }
     return {wall, seconds(usage.ru_utime), seconds(usage.ru_stime), usage.ru_maxrss};
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
 }
 
 /// Generates a pair of files once; later runs of the benchmark reuse them.
@@ -184,27 +177,27 @@ std::vector<std::string> worstscans() {
     return {"499992", "499990", "499991", "499992", "499993", "499994"};
 }
 
-/// The README's example run, on the shipped example files.
-std::vector<std::string> examplescans() { return {"1042", "1037", "1039", "1041", "1044", "1045"}; }
-
 /// A kind of line that holds no record, as a careless export or a script
 /// that pads its output writes them.
 struct oddkind {
-    const char* name;  ///< as the tables print it
-    const char* file;  ///< the model file's name in the data directory
-    const char* line;  ///< what the file repeats
+    std::string name;  ///< as the tables print it
+    std::string file;  ///< the model file's name in the data directory
+    std::string line;  ///< what the file repeats
 };
 
 constexpr std::size_t ODD_BYTES = std::size_t{64} << 20;
 
-const std::array<oddkind, 5> ODD_KINDS = {{
-    {"empty lines", "odd-empty.dat", "\n"},
-    {"blank-only lines", "odd-blank.dat", "   \n"},
-    {"mixed-blank lines", "odd-mixed.dat", " \t\r\v\f \n"},
-    {"lone signs", "odd-signs.dat", "+\n-\n"},
-    // Every line is for the target, so both convert each one.
-    {"lines of the target's number", "odd-target.dat", "1042\n"},
-}};
+/// The kinds of odd line, before the shipped example whose target is target.
+std::vector<oddkind> oddkinds(const std::string& target) {
+    return {
+        {"empty lines", "odd-empty.dat", "\n"},
+        {"blank-only lines", "odd-blank.dat", "   \n"},
+        {"mixed-blank lines", "odd-mixed.dat", " \t\r\v\f \n"},
+        {"lone signs", "odd-signs.dat", "+\n-\n"},
+        // Every line is for the target, so both convert each one.
+        {"lines of the target's number", "odd-" + target + ".dat", target + "\n"},
+    };
+}
 
 enum class program { tool, sse2tool, wc, baseline };
 
@@ -236,7 +229,7 @@ double medianof(const job& j, double sample::*field) {
     std::vector<double> values;
     values.reserve(j.samples.size());
     for (const sample& s : j.samples) values.push_back(s.*field);
-    return median(values);
+    return aimtrimbench::median(values);
 }
 
 /// The median of over's time divided by under's, round by round.
@@ -245,7 +238,7 @@ double roundratio(const job& over, const job& under) {
     values.reserve(over.samples.size());
     for (std::size_t r = 0; r < over.samples.size() && r < under.samples.size(); ++r)
         values.push_back(over.samples[r].wall / under.samples[r].wall);
-    return median(values);
+    return aimtrimbench::median(values);
 }
 
 double peakmib(const job& j) {
@@ -471,13 +464,15 @@ int main(int argc, char** argv) {
     generate(genfiles, typical.model, typical.cal, LINES, 0);
     generate(genfiles, big.model, big.cal, 4 * LINES, 0);
     generate(genfiles, worst.model, worst.cal, LINES, 5);
-    const std::string examples = AIMTRIM_EXAMPLES_DIR;
-    const workload example = {examples + "/model.dat", examples + "/pointref.dat", examplescans()};
+    const std::vector<std::string> exampleargs = aimtrimtest::exampleargs();
+    const workload example = {exampleargs[0], exampleargs[1],
+                              std::vector<std::string>(exampleargs.begin() + 2, exampleargs.end())};
     const std::string examplemodel = contents(example.model);
+    const std::vector<oddkind> oddkinds = ::oddkinds(example.scans[0]);
     std::vector<workload> odd;
-    odd.reserve(ODD_KINDS.size());  // the jobs point into it
-    for (const oddkind& kind : ODD_KINDS) {
-        odd.push_back({dir + "/" + kind.file, example.cal, examplescans()});
+    odd.reserve(oddkinds.size());  // the jobs point into it
+    for (const oddkind& kind : oddkinds) {
+        odd.push_back({dir + "/" + kind.file, example.cal, example.scans});
         generateodd(odd.back().model, kind.line, ODD_BYTES, examplemodel);
     }
 
@@ -508,8 +503,8 @@ int main(int argc, char** argv) {
         {"worst case: aimtrim / fgets+sscanf reader", "worst case: aimtrim",
          "worst case: fgets+sscanf reader", 1.25, true},
     };
-    for (std::size_t k = 0; k < ODD_KINDS.size(); ++k) {
-        const std::string name = ODD_KINDS[k].name;
+    for (std::size_t k = 0; k < oddkinds.size(); ++k) {
+        const std::string& name = oddkinds[k].name;
         jobs.push_back({name + ": aimtrim", program::tool, &odd[k], {}});
         jobs.push_back({name + ": fgets+sscanf reader", program::baseline, &odd[k], {}});
         ratios.push_back({name + ": aimtrim / fgets+sscanf reader", name + ": aimtrim",
@@ -524,7 +519,10 @@ int main(int argc, char** argv) {
         prefixshare(spread.model, spread.scans));
     std::fflush(stdout);
     for (int round = 0; round < rounds; ++round) {
-        for (job& j : jobs) j.samples.push_back(run(commandline(progs, j)));
+        for (std::size_t k = 0; k < jobs.size(); ++k) {
+            job& j = jobs[aimtrimbench::turned(static_cast<std::size_t>(round), k, jobs.size())];
+            j.samples.push_back(run(commandline(progs, j)));
+        }
         printround(jobs, ratios, round, rounds);
     }
 

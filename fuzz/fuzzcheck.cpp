@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 
+#include "aimtrim.h"  // writeall
+
 namespace aimtrimfuzz {
 
 namespace {
@@ -32,13 +34,7 @@ memfile::~memfile() { ::close(fd_); }
 
 void memfile::set(const void* data, std::size_t size) const {
     check(::ftruncate(fd_, 0) == 0 && ::lseek(fd_, 0, SEEK_SET) == 0, "cannot empty a memfd");
-    const char* p = static_cast<const char*>(data);
-    while (size > 0) {
-        const ssize_t n = ::write(fd_, p, size);
-        check(n > 0, "cannot write a memfd");
-        p += n;
-        size -= static_cast<std::size_t>(n);
-    }
+    check(aimtrim::writeall(fd_, static_cast<const char*>(data), size), "cannot write a memfd");
 }
 
 }  // namespace aimtrimfuzz

@@ -13,13 +13,11 @@
 // Input: one byte that chooses where the text is cut, then the text.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <optional>
 #include <string>
 
 #include "fuzzcheck.h"
-#include "plainreader.h"
 #include "scannumber.h"
+#include "sscanforacle.h"
 
 using aimtrim::fieldkind;
 using aimtrim::numberscan;
@@ -30,18 +28,8 @@ namespace {
 /// Checks a finished scan that stopped at stop against "%d" on the same
 /// text, which is ended by a NUL, or by the newline of a record's line.
 void checkwithsscanf(const numberscan& scan, std::ptrdiff_t stop, const std::string& text) {
-    // A NUL ends the C string sscanf sees; the scanner stops there too, as
-    // at any character that is not white space, a sign or a digit.
-    int value = 0;
-    int consumed = -1;
-    const int converted = std::sscanf(text.c_str(), "%d%n", &value, &consumed);
-    check((scan.at == numberscan::complete) == (converted == 1), "a number or not");
-    if (converted != 1) return;
-    check(stop == consumed, "where the number ends");
-    const std::optional<long long> exact = aimtrimplain::leadingnumber(text.c_str());
-    check(exact.has_value() && aimtrim::inrange(scan) == aimtrimplain::inscanrange(*exact),
-          "in range or not");
-    if (aimtrim::inrange(scan)) check(scan.value == value, "the value");
+    const std::string wrong = aimtrimplain::sscanfdisagreement(scan, stop, text);
+    check(wrong.empty(), wrong);
 }
 
 }  // namespace

@@ -66,9 +66,6 @@ constexpr std::size_t TEN_MB = 10U << 20U;
 
 std::vector<runcase> cases() {
     const std::string junk = garbage(64U << 10U);
-    // Scan 40 with values 10.0 -5.0; the fields after the scan number begin
-    // with a blank.
-    const std::string targetfields = TARGET_LINE.substr(2);
 
     return {
         // Empty and special files.
@@ -114,8 +111,8 @@ std::vector<runcase> cases() {
          TARGET_NO_NEWLINE + " " + std::string(TEN_MB, 'x') + "\n" + MODEL_REFS, CAL, WORKED_ARGS,
          WORKED_ERR, WORKED_OUT, 0},
         {"10 MB of blanks inside a record",
-         "40" + std::string(TEN_MB, ' ') + targetfields + MODEL_REFS, CAL, WORKED_ARGS, WORKED_ERR,
-         WORKED_OUT, 0},
+         aimtrimtest::widetarget(TARGET_LINE.size() + TEN_MB) + MODEL_REFS, CAL, WORKED_ARGS,
+         WORKED_ERR, WORKED_OUT, 0},
         {"10 MB of leading zeros in a scan number",
          std::string(TEN_MB, '0') + TARGET_LINE + MODEL_REFS, CAL, WORKED_ARGS, WORKED_ERR,
          WORKED_OUT, 0},

@@ -7,11 +7,7 @@
 file(READ ${SOURCE_DIR}/LICENSE licence)
 file(READ ${SOURCE_DIR}/packaging/copyright copyright)
 
-function(expect_equal what actual expected)
-  if(NOT actual STREQUAL expected)
-    message(FATAL_ERROR "${what}:\n--- LICENSE\n${expected}\n--- packaging/copyright\n${actual}")
-  endif()
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/comparetexts.cmake)
 
 if(NOT licence MATCHES "^Copyright ([^\n]+)\n\n(.*)$")
   message(FATAL_ERROR "LICENSE does not begin with a copyright line and an empty line")
@@ -26,7 +22,8 @@ endif()
 if(NOT copyright MATCHES "\nCopyright: ([^\n]*)\n")
   message(FATAL_ERROR "packaging/copyright has no Copyright field")
 endif()
-expect_equal("the copyright holder" "${CMAKE_MATCH_1}" "${holder}")
+expect_equal("the copyright holder, LICENSE's expected, packaging/copyright's actual"
+             "${CMAKE_MATCH_1}" "${holder}")
 
 # Every line of the paragraph starts with a blank and holds something else.
 if(NOT copyright MATCHES "\n\nLicense: BSD-2-clause((\n [ ]*[^ \n][^\n]*)+)\n$")
@@ -36,4 +33,5 @@ endif()
 string(REPLACE "\n .\n" "\n\n" text "${CMAKE_MATCH_1}\n")
 string(REPLACE "\n " "\n" text "${text}")
 string(SUBSTRING "${text}" 1 -1 text)
-expect_equal("the licence text" "${text}" "${terms}")
+expect_equal("the licence text, LICENSE's expected, packaging/copyright's actual" "${text}"
+             "${terms}")

@@ -39,6 +39,7 @@ using aimtrimtest::stdoutmode;
 using aimtrimtest::tempdir;
 using aimtrimtest::toolresult;
 using aimtrimtest::USAGE;
+using aimtrimtest::widetarget;
 using aimtrimtest::WORKED_ERR;
 using aimtrimtest::WORKED_OUT;
 
@@ -52,13 +53,6 @@ std::string filler(std::size_t size) {
 
 /// The size of the blocks the tool reads its files in.
 constexpr std::size_t BLOCK = aimtrim::READ_BLOCK_SIZE;
-
-/// The target's model line, widened with blanks after its scan number to
-/// size bytes, newline included.
-std::string widetarget(std::size_t size) {
-    const std::string fields = M("", "10.0", "-5.0");
-    return "40" + std::string(size - 2 - fields.size(), ' ') + fields;
-}
 
 std::vector<std::string> refargs(int count, const std::string& scan) {
     std::vector<std::string> args = {"$M", "$C", "40"};

@@ -1,18 +1,10 @@
 # Checks of an installed tree, shared by the install and the package tests.
 # A check that fails ends the script with a message, so the test fails.
 
-# The run of the manual page's example on the installed example files,
-# with the scans of examplerun.cmake.
+# The shared comparison of texts, and the shipped example's run: its scans
+# and what it prints.
+include(${CMAKE_CURRENT_LIST_DIR}/comparetexts.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/examplerun.cmake)
-set(EXAMPLE_REPORT [[
-static pointing model:  (11.5, -4.3)
-'all' method:  dynamic residual = (2.3, -0.6)
-               suggested pointing = (13.8, -4.9)
-'before&after' method:  dynamic residual = (2.3, -0.5)
-                        suggested pointing = (13.8, -4.9)
-pointing drift:  (0.5, 0.2)
-]])
-set(EXAMPLE_RESULT "1042  13.8 -4.9  13.8 -4.9   0.5  0.2\n")
 
 # The files an installation holds, relative to its prefix.
 set(INSTALLED_FILES
@@ -31,12 +23,6 @@ function(run_or_fail outvar)
     message(FATAL_ERROR "`${ARGN}` failed (${status}):\n${out}${err}")
   endif()
   set(${outvar} "${out}" PARENT_SCOPE)
-endfunction()
-
-function(expect_equal what actual expected)
-  if(NOT actual STREQUAL expected)
-    message(FATAL_ERROR "${what}:\n--- expected\n${expected}\n--- actual\n${actual}")
-  endif()
 endfunction()
 
 # Finds the program that makes one check of a package, or notes that the
@@ -104,8 +90,8 @@ function(check_installed_tree prefix source_dir version)
     COMMAND ${prefix}/bin/aimtrim ${examples}/model.dat ${examples}/pointref.dat ${AIMTRIM_EXAMPLE_SCANS}
     RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
   expect_equal("exit status of the installed aimtrim" "${status}" "0")
-  expect_equal("report of the installed aimtrim" "${err}" "${EXAMPLE_REPORT}")
-  expect_equal("result line of the installed aimtrim" "${out}" "${EXAMPLE_RESULT}")
+  expect_equal("report of the installed aimtrim" "${err}" "${AIMTRIM_EXAMPLE_REPORT}")
+  expect_equal("result line of the installed aimtrim" "${out}" "${AIMTRIM_EXAMPLE_RESULT}")
 endfunction()
 
 # On its own, this checks a tree installed by other means, such as an RPM

@@ -53,24 +53,13 @@ protected:
     /// of a reference without a model line; and one that ends with an
     /// error, for a target without one.
     void expectunchanged(const runsetup& setup, int times) const {
-        std::vector<std::string> warns = worked(MODEL, CAL);
-        warns.push_back("41");
-        std::vector<std::string> notarget = worked(MODEL, CAL);
-        notarget[2] = "41";
-        const struct {
-            std::vector<std::string> args;
-            int status;
-        } runs[] = {
-            {worked(MODEL, CAL), 0},
-            {aimtrimtest::exampleargs(), 0},
-            {warns, 0},
-            {notarget, 1},
-        };
+        const std::vector<aimtrimtest::runkind> runs =
+            aimtrimtest::runkinds(dir_.write("model", MODEL), dir_.write("cal", CAL));
         for (const auto& run : runs) {
             const toolresult normal = runtool(run.args);
             ASSERT_EQ(normal.status, run.status) << normal.err;
             for (int i = 0; i < times; ++i) {
-                SCOPED_TRACE("run " + std::to_string(i + 1) + " of " + run.args[2]);
+                SCOPED_TRACE("run " + std::to_string(i + 1) + " of " + run.label);
                 const toolresult limited = runtool(run.args, setup);
                 EXPECT_EQ(limited.status, normal.status);
                 EXPECT_EQ(limited.out, normal.out);
@@ -162,16 +151,6 @@ std::string longtarget(std::size_t zeros) {
     return target.substr(0, value) + std::string(zeros, '0') + target.substr(value);
 }
 
-/// Writes the worked example's model file with a target line of 8 MiB and
-/// 200 bytes, padded with blanks: room for the line and its terminator
-/// doubles to 16 MiB, against 8 MiB and 201 bytes for exactly that.
-std::string writeoverdoubling(const tempdir& dir) {
-    const std::size_t LONG = (std::size_t{1} << 23) + 200;
-    const std::string fields = M("", "10.0", "-5.0");
-    return dir.write("model", "40" + std::string(LONG - 2 - fields.size(), ' ') + fields +
-                                  aimtrimtest::MODEL_REFS);
-}
-
 #ifdef AIMTRIM_SANITIZED
 /// Standard error without the lines in which AddressSanitizer says that it
 /// refused an allocation, and how many there were.
@@ -202,7 +181,7 @@ std::pair<std::string, int> withoutrefusals(const std::string& err) {
 // error. Each run must have had an allocation refused, which shows that
 // the limit reached the tool.
 TEST_F(Limits, WantedLineFitsInItsExactRoom) {
-    const std::string model = writeoverdoubling(dir_);
+    const std::string model = dir_.write("model", aimtrimtest::eightmibmodel());
     const std::string cal = dir_.write("cal", CAL);
     const struct {
         int largestmib;  ///< the largest block the allocator gives
@@ -384,16 +363,11 @@ TEST_F(HardLimits, HeldLineEndsAtANulAtEitherEndOfAPiece) {
 
 /// The smallest address-space limit, to within STEP, under which the tool
 /// starts and prints its usage line. Below it the program cannot be loaded.
-constexpr unsigned long STEP = 8 * KIB;
+constexpr unsigned long STEP = aimtrimtest::MEMORY_STEP;
 unsigned long smallestlimittostart() {
-    unsigned long fails = 64 * KIB;
-    unsigned long starts = 256 * MIB;
-    while (starts - fails > STEP) {
-        const unsigned long mid = (fails + starts) / 2 / STEP * STEP;
-        const toolresult r = runtool({}, stdoutmode::ownfile, "/dev/null", {0, mid});
-        (r.status == 1 && r.err == USAGE ? starts : fails) = mid;
-    }
-    return starts;
+    return aimtrimtest::smallestaddressspace({}, {}, [](const toolresult& r) {
+        return r.status == 1 && r.err == USAGE;
+    });
 }
 
 /// The steps of the sweep below; STEP is the precision of its boundary.
@@ -470,8 +444,8 @@ TEST_F(HardLimits, EveryMemoryLimitEndsWithTheResultOrTheReadError) {
         dir_.write("longcal", "37" + std::string(LONG, ' ') + C("", "1.0", "-0.5") +
                                   CAL.substr(CAL.find('\n') + 1));
     const std::string blankmodel =
-        dir_.write("blankmodel",
-                   "40" + std::string(LONG, ' ') + M("", "10.0", "-5.0") + aimtrimtest::MODEL_REFS);
+        dir_.write("blankmodel", aimtrimtest::widetarget(aimtrimtest::TARGET_LINE.size() + LONG) +
+                                     aimtrimtest::MODEL_REFS);
     std::vector<sweepcase> cases;
     for (const longfilecase& c : eachfilelong(longmodel, longcal))
         cases.push_back({c.model, c.cal, {c.message}});
@@ -495,7 +469,7 @@ TEST_F(HardLimits, EveryMemoryLimitEndsWithTheResultOrTheReadError) {
 // shows that the line is what the limit holds. A sanitized build reaches
 // the same room through its allocator (Limits.WantedLineFitsInItsExactRoom).
 TEST_F(HardLimits, WantedLineFitsWhereItsRoomCannotDouble) {
-    const std::string model = writeoverdoubling(dir_);
+    const std::string model = dir_.write("model", aimtrimtest::eightmibmodel());
     const std::string cal = dir_.write("cal", CAL);
     const unsigned long start = smallestlimittostart();
     const toolresult once = rununder(model, cal, start + 9 * MIB);
@@ -547,11 +521,7 @@ TEST_F(HardLimits, HeldLineGivesBackItsSpareRoom) {
 // made twenty times. The environment and the arguments take room on the
 // stack too, so the tool has none of the test runner's variables, which it
 // does not read; a sanitizer's stack frames are larger.
-TEST_F(HardLimits, SmallestStackEveryTime) {
-    runsetup setup = stacklimit(16 * KIB);
-    setup.environmentonly = true;
-    expectunchanged(setup, 20);
-}
+TEST_F(HardLimits, SmallestStackEveryTime) { expectunchanged(aimtrimtest::smalleststack(), 20); }
 
 // Without standard error, as on /dev/full, the report is lost and the
 // result line is not: the run succeeds.

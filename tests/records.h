@@ -1,6 +1,7 @@
-// Fixtures the end-to-end tests share: record lines, the worked example, its
-// arguments and its expected output, the shipped example's arguments, and a
-// run of the tool on files written for it.
+// What the end-to-end tests expect and how they run tables of cases: the
+// tool's usage line and message forms, the worked example's expected
+// output, and runs of the tool on files written for them. The files and
+// arguments themselves come from fixtures.h.
 #ifndef AIMTRIM_TESTS_RECORDS_H
 #define AIMTRIM_TESTS_RECORDS_H
 
@@ -10,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "fixtures.h"
 #include "runtool.h"
 
 namespace aimtrimtest {
@@ -18,16 +20,6 @@ inline const std::string USAGE =
     "Usage:  aimtrim modelfile pointreffile target_scan_# ref_scan_# {ref_scan_# ...}\n";
 
 inline std::string error(const std::string& message) { return "ERROR:  " + message + "\n"; }
-
-/// A model file line for scan with static pointing model (a, b).
-inline std::string M(const std::string& scan, const std::string& a, const std::string& b) {
-    return scan + " 2026 352 3 20.5 SRC 120.0 35.0 180.0 20.0 2.3 1.7 TRACK " + a + " " + b + "\n";
-}
-
-/// A calibration reference line for scan with calibration values (a, b).
-inline std::string C(const std::string& scan, const std::string& a, const std::string& b) {
-    return scan + " 2026 352 3 20.5 120.0 35.0 0.1 " + a + " " + b + "\n";
-}
 
 /// The five report lines; each argument is a pair as printed, "(x, y)".
 inline std::string report(const std::string& model, const std::string& allres,
@@ -41,33 +33,6 @@ inline std::string report(const std::string& model, const std::string& allres,
 }
 
 inline std::string drift(const std::string& pair) { return "pointing drift:  " + pair + "\n"; }
-
-// Target 40 at (10, -5); references 37, 39 and 42 with model (0, 0), so
-// their residuals are their calibration values.
-inline const std::string MODEL = M("40", "10.0", "-5.0") + M("37", "0", "0") + M("39", "0", "0") +
-                                 M("42", "0", "0") + M("43", "0", "0");
-inline const std::string CAL =
-    C("37", "1.0", "-0.5") + C("39", "3.0", "0.5") + C("42", "2.0", "1.5");
-
-/// The worked example's arguments with these files: target 40, references
-/// 37, 39 and 42. By default the files are $M and $C, which runonfiles and
-/// runcases replace.
-inline std::vector<std::string> workedargs(const std::string& model = "$M",
-                                           const std::string& cal = "$C") {
-    return {model, cal, "40", "37", "39", "42"};
-}
-
-/// The shipped example's arguments, the run the README and the manual page
-/// show: the source tree's examples/model.dat and examples/pointref.dat,
-/// and the scans of tests/examplerun.cmake, which aimtrim_runtool passes on.
-inline std::vector<std::string> exampleargs() {
-    return {AIMTRIM_EXAMPLES_DIR "/model.dat", AIMTRIM_EXAMPLES_DIR "/pointref.dat",
-            AIMTRIM_EXAMPLE_SCANS};
-}
-
-/// The model file's first line, the target's, and the rest of it.
-inline const std::string TARGET_LINE = M("40", "10.0", "-5.0");
-inline const std::string MODEL_REFS = MODEL.substr(TARGET_LINE.size());
 
 inline const std::string WORKED_ERR =
     report("(10.0, -5.0)", "(2.0, 0.5)", "(12.0, -4.5)", "(2.0, 0.8)", "(12.0, -4.2)") +

@@ -1,6 +1,8 @@
 #include "runtool.h"
 
 #include <fcntl.h>
+#include <sched.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -15,6 +17,8 @@
 #include <sstream>
 #include <stdexcept>
 #include <thread>
+
+#include "aimtrim.h"  // writeall
 
 #ifndef AIMTRIM_BINARY
 #error "AIMTRIM_BINARY must name the tool under test"
@@ -115,7 +119,7 @@ pid_t starttool(const std::vector<std::string>& args, const runsetup& setup, con
     const std::string errpath = capture.write("err", setup.errprefix);
 
     std::vector<std::string> command = emulatorcommand();
-    command.emplace_back(AIMTRIM_BINARY);
+    command.push_back(setup.program.empty() ? AIMTRIM_BINARY : setup.program);
     command.insert(command.end(), args.begin(), args.end());
     std::vector<std::string> environment =
         toolenvironment(setup.environment, !setup.environmentonly);
@@ -188,12 +192,19 @@ pid_t starttool(const std::vector<std::string>& args, const runsetup& setup, con
     return child;
 }
 
+double seconds(const timeval& t) {
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
+}
+
 /// Waits for the tool and gathers what it wrote to the captured files.
 toolresult finishtool(pid_t child, const tempdir& capture) {
     int wstatus = 0;
-    if (waitpid(child, &wstatus, 0) != child) throw std::runtime_error("waitpid failed");
+    rusage usage{};
+    if (wait4(child, &wstatus, 0, &usage) != child) throw std::runtime_error("waitpid failed");
     toolresult result;
     result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+    result.usercpu = seconds(usage.ru_utime);
+    result.systemcpu = seconds(usage.ru_stime);
     result.out = readfile(capture.path("out"));
     result.err = readfile(capture.path("err"));
     return result;
@@ -216,9 +227,25 @@ toolresult runtool(const std::vector<std::string>& args, stdoutmode mode,
     return runtool(args, setup);
 }
 
+unsigned long smallestaddressspace(const std::vector<std::string>& args, runsetup setup,
+                                   const std::function<bool(const toolresult&)>& passes) {
+    unsigned long fails = 64UL * 1024;
+    unsigned long works = 256UL * 1024 * 1024;
+    const auto passesunder = [&](unsigned long limit) {
+        setup.limits.addressspacebytes = limit;
+        return passes(runtool(args, setup));
+    };
+    if (!passesunder(works)) return 0;
+    while (works - fails > MEMORY_STEP) {
+        const unsigned long mid = (fails + works) / 2 / MEMORY_STEP * MEMORY_STEP;
+        (passesunder(mid) ? works : fails) = mid;
+    }
+    return works;
+}
+
 fifofeeder::fifofeeder(const std::string& path, const std::string& head, const std::string& fill,
-                       std::size_t times, const std::string& tail)
-    : path_(path) {
+                       std::size_t times, const std::string& tail, pace how)
+    : path_(path), pace_(how) {
     if (mkfifo(path.c_str(), 0600) != 0) throw std::runtime_error("mkfifo failed");
     child_ = fork();
     if (child_ < 0) throw std::runtime_error("fork failed");
@@ -250,12 +277,12 @@ bool fifofeeder::feed(const std::string& head, const std::string& fill, std::siz
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     if (fd < 0 || fcntl(fd, F_SETFL, 0) != 0) return false;
-    const auto writeall = [fd](const std::string& text) {
-        std::size_t at = 0;
-        while (at < text.size()) {
-            const ssize_t n = write(fd, text.data() + at, text.size() - at);
-            if (n <= 0) return false;
-            at += static_cast<std::size_t>(n);
+    const auto writeall = [this, fd](const std::string& text) {
+        if (pace_ == pace::whole) return aimtrim::writeall(fd, text.data(), text.size());
+        for (const char& c : text) {
+            if (!aimtrim::writeall(fd, &c, 1)) return false;
+            int waiting = 0;
+            while (ioctl(fd, FIONREAD, &waiting) == 0 && waiting > 0) sched_yield();
         }
         return true;
     };

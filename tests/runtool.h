@@ -1,11 +1,12 @@
-// Runs the built aimtrim binary in a child process and captures what it
-// writes, for the end-to-end tests.
+// Runs the built aimtrim binary, or another program, in a child process and
+// captures what it writes, for the end-to-end tests and the benchmarks.
 #ifndef AIMTRIM_TESTS_RUNTOOL_H
 #define AIMTRIM_TESTS_RUNTOOL_H
 
 #include <sys/types.h>
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -45,7 +46,9 @@ inline const std::string CLOSED_STDIN;
 struct toolresult {
     std::string out;
     std::string err;
-    int status = -1;  ///< exit status, or -1 if the child did not exit normally
+    int status = -1;       ///< exit status, or -1 if the child did not exit normally
+    double usercpu = 0;    ///< seconds of CPU the child spent in user mode
+    double systemcpu = 0;  ///< and in the kernel
 };
 
 /// Everything about a run of the tool but its arguments.
@@ -66,6 +69,9 @@ struct runsetup {
     /// True if the tool is to have none of the test runner's variables,
     /// only those of environment.
     bool environmentonly = false;
+    /// The path of a program to run in the tool's place, as the tool would
+    /// be run; empty for the tool.
+    std::string program;
 };
 
 /// The variable "ASAN_OPTIONS=...": the test runner's AddressSanitizer
@@ -86,6 +92,17 @@ toolresult runtool(const std::vector<std::string>& args, stdoutmode mode = stdou
 /// its own, so limits on those cannot be tested there.
 bool emulated();
 
+/// The precision of smallestaddressspace, and a divisor of every limit it tries.
+inline constexpr unsigned long MEMORY_STEP = 8UL * 1024;
+
+/// The smallest address-space limit, to within MEMORY_STEP, under which a
+/// run of args as setup says passes the check, found by bisection between
+/// 64 KiB, under which no program loads, and 256 MiB: a run that passes
+/// under one limit must pass under every higher one. 0 if the run fails
+/// even under 256 MiB. setup's own address-space limit is not used.
+unsigned long smallestaddressspace(const std::vector<std::string>& args, runsetup setup,
+                                   const std::function<bool(const toolresult&)>& passes);
+
 std::string readfile(const std::string& path);
 
 /// A FIFO at path, fed by a child process once the tool opens it: head,
@@ -95,10 +112,15 @@ std::string readfile(const std::string& path);
 /// Should the tool close the FIFO first, the feeding stops there.
 class fifofeeder {
 public:
-    fifofeeder(const std::string& path, const std::string& content)
-        : fifofeeder(path, content, "", 0, "") {}
+    /// How the bytes go in: as fast as the FIFO takes them, or one byte per
+    /// write, each once the reader has taken the one before, so that every
+    /// read of the reader's gets one byte.
+    enum class pace { whole, bytewise };
+
+    fifofeeder(const std::string& path, const std::string& content, pace how = pace::whole)
+        : fifofeeder(path, content, "", 0, "", how) {}
     fifofeeder(const std::string& path, const std::string& head, const std::string& fill,
-               std::size_t times, const std::string& tail);
+               std::size_t times, const std::string& tail, pace how = pace::whole);
     /// Waits for the feeding process.
     ~fifofeeder();
     fifofeeder(const fifofeeder&) = delete;
@@ -112,6 +134,7 @@ private:
               const std::string& tail) const;
 
     std::string path_;
+    pace pace_;
     pid_t child_ = -1;
 };
 

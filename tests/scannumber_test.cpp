@@ -6,10 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <bit>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
+
+#include "sscanforacle.h"
 
 namespace {
 
@@ -25,36 +26,11 @@ numberscan fullscan(const std::string& text) {
     return scan;
 }
 
-/// What sscanf's "%d" makes of text: whether it converted, the value and
-/// how many characters it took.
-struct cscan {
-    int converted = 0;
-    int value = 0;
-    int consumed = -1;
-};
-
-cscan sscanfnumber(const std::string& text) {
-    cscan out;
-    out.converted = std::sscanf(text.c_str(), "%d%n", &out.value, &out.consumed);
-    return out;
-}
-
-/// Expects the scan of a field to decide as sscanf did, and to stop where
-/// it stopped.
-void expectsame(const numberscan& scan, const char* stop, const char* text, const cscan& c) {
-    ASSERT_EQ(scan.at == numberscan::complete, c.converted == 1);
-    if (c.converted != 1) return;
-    EXPECT_EQ(aimtrim::inrange(scan), c.value >= 0 && c.value <= aimtrim::MAX_SCAN_NUMBER);
-    if (aimtrim::inrange(scan)) {
-        EXPECT_EQ(scan.value, c.value);
-    }
-    EXPECT_EQ(stop - text, c.consumed);
-}
-
 // For every string whose number fits in 32 bits, the scanner and sscanf
 // agree on whether there is a number, on its value when in range, and on
-// where the number ends. An argument is read whole; a record's field only
-// up to the line's newline, where its scan stops.
+// where the number ends; the number is in range where its exact value is.
+// An argument is read whole; a record's field only up to the line's
+// newline, where its scan stops.
 TEST(ScanNumber, AgreesWithSscanf) {
     // Packed by hand: clang-format would give each text a line of its own.
     // clang-format off
@@ -72,13 +48,13 @@ TEST(ScanNumber, AgreesWithSscanf) {
         numberscan argument;
         const char* stop = aimtrim::scannumber<fieldkind::argument>(argument, text, end);
         aimtrim::finishnumber(argument);
-        expectsame(argument, stop, text, sscanfnumber(text));
+        EXPECT_EQ(aimtrimplain::sscanfdisagreement(argument, stop - text, text), "");
 
         const std::string line(text, std::strcspn(text, "\n"));
         numberscan record;
         stop = aimtrim::scannumber<fieldkind::record>(record, text, end);
         aimtrim::finishnumber(record);
-        expectsame(record, stop, text, sscanfnumber(line));
+        EXPECT_EQ(aimtrimplain::sscanfdisagreement(record, stop - text, line), "");
         EXPECT_LE(stop - text, static_cast<std::ptrdiff_t>(line.size()));
     }
 }

@@ -7,23 +7,14 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "aimtrim.h"  // writeall
+
 namespace aimtrimtest {
 
 namespace {
 
 /// The pattern mkstemp and mkdtemp fill in, in the temporary directory.
 std::string temppattern() { return tempbase() + "/aimtrim-test-XXXXXX"; }
-
-/// Writes all of content to fd; false if a write fails.
-bool writeall(int fd, const std::string& content) {
-    std::size_t at = 0;
-    while (at < content.size()) {
-        const ssize_t n = ::write(fd, content.data() + at, content.size() - at);
-        if (n <= 0) return false;
-        at += static_cast<std::size_t>(n);
-    }
-    return true;
-}
 
 }  // namespace
 
@@ -58,7 +49,7 @@ scratchfile::scratchfile(const std::string& content)
     : path_(temppattern()), fd_(mkstemp(path_.data())) {
     // A file that could not be written is removed at once, and has no
     // descriptor.
-    if (fd_.get() >= 0 && !writeall(fd_.get(), content)) {
+    if (fd_.get() >= 0 && !aimtrim::writeall(fd_.get(), content.data(), content.size())) {
         ::unlink(path_.c_str());
         fd_.reset();
     }

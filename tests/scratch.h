@@ -1,8 +1,9 @@
 // Scratch space for the tests: temporary directories and files under
 // TMPDIR, or /tmp where it is unset or empty, each removed with what it
 // holds when it goes out of scope, and descriptors closed likewise. Every
-// name the tests make there begins with "aimtrim-test-". It needs neither
-// GoogleTest nor the tool, so that any test program can link it.
+// name the tests make there begins with "aimtrim-test-". It needs no
+// GoogleTest, and of the tool only its write loop, so that any test program
+// and the benchmarks can link it.
 #ifndef AIMTRIM_TESTS_SCRATCH_H
 #define AIMTRIM_TESTS_SCRATCH_H
 
