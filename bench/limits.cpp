@@ -5,8 +5,9 @@
 //
 // 1. Memory: the smallest address-space limit (RLIMIT_AS, to within 8 KiB)
 //    under which each prints what it prints without a limit, for a model
-//    file whose target line is 8 MiB and 200 bytes long, and for the same
-//    records on short lines.
+//    file whose target line is 8 MiB and 200 bytes long, for one whose
+//    target line is 4 MiB long and holds a long number, which is converted
+//    once the line is held, and for the same records on short lines.
 // 2. A slow input: a model file with an unwanted line of 256 KiB less a
 //    byte, fed through a FIFO one byte per read (each byte once the reader
 //    has taken the last); the CPU time of each, user and system, median of
@@ -100,13 +101,18 @@ int main(int argc, char** argv) {
     const std::string cal = writefile(dir + "/limits-cal", aimtrimtest::CAL);
     const std::string shortmodel = writefile(dir + "/limits-short", aimtrimtest::MODEL);
     const std::string longmodel = writefile(dir + "/limits-long", aimtrimtest::eightmibmodel());
+    const std::string numbermodel =
+        writefile(dir + "/limits-number", aimtrimtest::longnumbermodel());
 
-    std::printf("address space needed (KiB), short lines / a target line of %zu bytes:\n",
-                aimtrimtest::EIGHT_MIB_LINE);
+    std::printf(
+        "address space needed (KiB), short lines / a target line of %zu bytes"
+        " / one of %zu bytes that holds a long number:\n",
+        aimtrimtest::EIGHT_MIB_LINE, aimtrimtest::FOUR_MIB_LINE);
     for (const std::string& p : programs) {
-        std::printf("  %-40s %8lu / %8lu\n", p.c_str(),
+        std::printf("  %-40s %8lu / %8lu / %8lu\n", p.c_str(),
                     smallestmemory(p, aimtrimtest::workedargs(shortmodel, cal)) / KIB,
-                    smallestmemory(p, aimtrimtest::workedargs(longmodel, cal)) / KIB);
+                    smallestmemory(p, aimtrimtest::workedargs(longmodel, cal)) / KIB,
+                    smallestmemory(p, aimtrimtest::workedargs(numbermodel, cal)) / KIB);
     }
 
     const std::string slow = aimtrimtest::TARGET_LINE + "99 " + std::string(256 * KIB - 5, 'x') +

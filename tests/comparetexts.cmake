@@ -110,3 +110,14 @@ function(expect_equal what actual expected)
                       "between bars, blanks as they are.\n"
                       " expected:\n${shownexpected} actual:\n${shownactual}")
 endfunction()
+
+# Ends the script unless actual matches the regular expression pattern,
+# showing actual as expect_equal shows a text.
+function(expect_match what actual pattern)
+  if(actual MATCHES "${pattern}")
+    return()
+  endif()
+  aimtrim_show_lines(shown "${actual}" 1 1000000 -1 0)
+  message(FATAL_ERROR "${what} does not match the pattern\n ${pattern}\n"
+                      "Each line stands between bars, blanks as they are:\n${shown}")
+endfunction()

@@ -64,6 +64,24 @@ inline constexpr std::size_t EIGHT_MIB_LINE = (std::size_t{1} << 23) + 200;
 /// The worked example's model file with its target line EIGHT_MIB_LINE long.
 inline std::string eightmibmodel() { return widetarget(EIGHT_MIB_LINE) + MODEL_REFS; }
 
+/// The target's model line with its first value written with zeros more
+/// in front: a long number, which the C library needs memory of its own to
+/// convert.
+inline std::string longtarget(std::size_t zeros) {
+    const std::size_t value = TARGET_LINE.find("10.0");
+    return TARGET_LINE.substr(0, value) + std::string(zeros, '0') + TARGET_LINE.substr(value);
+}
+
+/// The length of a wanted line, its newline not counted, whose room with
+/// its terminator doubles to twice the line: 4 MiB.
+inline constexpr std::size_t FOUR_MIB_LINE = std::size_t{1} << 22;
+
+/// The worked example's model file with its target line FOUR_MIB_LINE long,
+/// its first value a long number: the line is held, then converted.
+inline std::string longnumbermodel() {
+    return longtarget(FOUR_MIB_LINE + 1 - TARGET_LINE.size()) + MODEL_REFS;
+}
+
 /// A run of each kind on the worked example's files model and cal, and on
 /// the shipped example, with the exit status it ends with.
 struct runkind {

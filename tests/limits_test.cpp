@@ -142,15 +142,6 @@ std::string writelongline(const tempdir& dir, const std::string& name, const std
     return written == static_cast<ssize_t>(end.size()) ? path : "";
 }
 
-/// The target's line of the worked example, its first value written with
-/// zeros more in front: a long number, which the C library needs memory of
-/// its own to convert.
-std::string longtarget(std::size_t zeros) {
-    const std::string& target = aimtrimtest::TARGET_LINE;
-    const std::size_t value = target.find("10.0");
-    return target.substr(0, value) + std::string(zeros, '0') + target.substr(value);
-}
-
 #ifdef AIMTRIM_SANITIZED
 /// Standard error without the lines in which AddressSanitizer says that it
 /// refused an allocation, and how many there were.
@@ -439,7 +430,7 @@ unsigned long HardLimits::firstsuccess(const sweepcase& c, unsigned long start) 
 TEST_F(HardLimits, EveryMemoryLimitEndsWithTheResultOrTheReadError) {
     const std::size_t LONG = 5 * MIB / 4;
     const std::string longmodel =
-        dir_.write("longmodel", longtarget(LONG) + aimtrimtest::MODEL_REFS);
+        dir_.write("longmodel", aimtrimtest::longtarget(LONG) + aimtrimtest::MODEL_REFS);
     const std::string longcal =
         dir_.write("longcal", "37" + std::string(LONG, ' ') + C("", "1.0", "-0.5") +
                                   CAL.substr(CAL.find('\n') + 1));
@@ -491,10 +482,7 @@ TEST_F(HardLimits, WantedLineFitsWhereItsRoomCannotDouble) {
 // 7 MiB above it holds the line but not the conversion too, and ends the
 // run with the read error, which shows that both are what the limit holds.
 TEST_F(HardLimits, HeldLineGivesBackItsSpareRoom) {
-    const std::size_t LINE = 4 * MIB;
-    const std::string model =
-        dir_.write("model", longtarget(LINE - aimtrimtest::TARGET_LINE.size() + 1) +
-                                aimtrimtest::MODEL_REFS);
+    const std::string model = dir_.write("model", aimtrimtest::longnumbermodel());
     const std::string cal = dir_.write("cal", CAL);
     const unsigned long start = smallestlimittostart();
     const struct {

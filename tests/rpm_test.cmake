@@ -18,9 +18,7 @@ make_package(RPM ${filename})
 
 function(expect_tag tag pattern)
   run_or_fail(value ${RPM} -qp --queryformat "%{${tag}}" ${package})
-  if(NOT value MATCHES "${pattern}")
-    message(FATAL_ERROR "package tag ${tag} is \"${value}\", which does not match ${pattern}")
-  endif()
+  expect_match("package tag ${tag}" "${value}" "${pattern}")
 endfunction()
 expect_tag(NAME "^aimtrim$")
 expect_tag(VERSION "^${VERSION}$")
@@ -31,9 +29,7 @@ expect_tag(SUMMARY "^[^\n]+$")
 expect_tag(DESCRIPTION "^aimtrim [^\n]+\n[^\n]+\n")
 # The dependencies are the libraries rpmbuild finds the tool linked with.
 run_or_fail(requires ${RPM} -qp --requires ${package})
-if(NOT requires MATCHES "(^|\n)libc\\.so\\.6\\(")
-  message(FATAL_ERROR "the package does not require the C library:\n${requires}")
-endif()
+expect_match("the package's requirements" "${requires}" "(^|\n)libc\\.so\\.6\\(")
 
 # The package owns its files and its own directories, none of the system's.
 set(owned /usr/share/doc/aimtrim /usr/share/doc/aimtrim/examples)
