@@ -145,14 +145,9 @@ foreach(stop IN LISTS stops)
     set(changelog "aimtrim (1.0.1) unstable; urgency=medium\n\n${trailer}\n")
   endif()
   file(WRITE ${WORK_DIR}/changelog "${changelog}")
-  execute_process(COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${SOURCE_DIR} -DCHANGELOG=${WORK_DIR}/changelog
-                          -P ${CMAKE_CURRENT_LIST_FILE}
-                  RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  string(FIND "${err}" "${message}" at)
-  if(status EQUAL 0 OR at EQUAL -1)
-    message(FATAL_ERROR "\"${trailer}\" does not stop the run with \"${message}\" "
-            "(exit status ${status}):\n${out}${err}")
-  endif()
+  expect_stop("the date \"${trailer}\"" "${message}"
+              ${CMAKE_COMMAND} -DSOURCE_DIR=${SOURCE_DIR} -DCHANGELOG=${WORK_DIR}/changelog
+              -P ${CMAKE_CURRENT_LIST_FILE})
 endforeach()
 file(REMOVE_RECURSE ${WORK_DIR})
 

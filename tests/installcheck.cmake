@@ -25,6 +25,17 @@ function(run_or_fail outvar)
   set(${outvar} "${out}" PARENT_SCOPE)
 endfunction()
 
+# Runs a command, failing unless it stops, with an exit status other than
+# 0 and message on its standard error; what names the case in the failure.
+function(expect_stop what message)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  string(FIND "${err}" "${message}" at)
+  if(status EQUAL 0 OR at EQUAL -1)
+    message(FATAL_ERROR "${what} does not stop with \"${message}\" (exit status ${status}):\n"
+            "${out}${err}")
+  endif()
+endfunction()
+
 # Finds the program that makes one check of a package, or notes that the
 # check is left out; report_unchecked then ends the test as skipped, once
 # every other check has passed. A macro, since find_program in a script sets

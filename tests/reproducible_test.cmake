@@ -167,13 +167,9 @@ expect_times(${dir} ${packaged})
 # A SOURCE_DATE_EPOCH that is not a number of seconds, whether it starts or
 # ends with digits, stops the configuration with its message.
 foreach(bad IN ITEMS 17abc abc17)
-  execute_process(COMMAND ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=${bad} ${CMAKE_COMMAND} --preset default
-                  WORKING_DIRECTORY ${one_dir} RESULT_VARIABLE status OUTPUT_VARIABLE out
-                  ERROR_VARIABLE err)
-  string(FIND "${err}" "SOURCE_DATE_EPOCH must be a number of seconds, not \"${bad}\"" at)
-  if(status EQUAL 0 OR at EQUAL -1)
-    message(FATAL_ERROR "SOURCE_DATE_EPOCH=${bad} does not stop the configuration with its message "
-            "(exit status ${status}):\n${out}${err}")
-  endif()
+  expect_stop("the configuration with SOURCE_DATE_EPOCH=${bad}"
+              "SOURCE_DATE_EPOCH must be a number of seconds, not \"${bad}\""
+              ${CMAKE_COMMAND} -E chdir ${one_dir}
+              ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=${bad} ${CMAKE_COMMAND} --preset default)
 endforeach()
 file(REMOVE_RECURSE ${WORK_DIR})
