@@ -15,7 +15,7 @@
 // the tool must pass over such lines no slower than the plain reader, and
 // print what it prints for the examples alone.
 //
-//   aimtrim_bench [--sse2 AIMTRIM_SSE2] AIMTRIM BASELINE GENFILES DATADIR [ROUNDS]
+//   aimtrim_bench [--sse2 AIMTRIM_SSE2] AIMTRIM BASELINE GENFILES DATADIR ROUNDS
 //
 // AIMTRIM_SSE2 is a copy of the tool whose line search goes no further
 // than SSE2, so that both x86-64 paths are measured on one machine.
@@ -44,7 +44,6 @@
 namespace {
 
 constexpr long LINES = 3000000;
-constexpr int DEFAULT_ROUNDS = 21;
 
 /// What one run of a command cost, in seconds and KiB.
 struct sample {
@@ -53,10 +52,6 @@ struct sample {
     double system;
     long maxrsskib;
 };
-
-double seconds(const timeval& t) {
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
-}
 
 double since(const timespec& start) {
     timespec now{};
@@ -93,7 +88,8 @@ sample run(const std::vector<std::string>& command, const char* outpath = "/dev/
         std::fprintf(stderr, "aimtrim_bench: %s failed\n", command[0].c_str());
         std::exit(1);
     }
-    return {wall, seconds(usage.ru_utime), seconds(usage.ru_stime), usage.ru_maxrss};
+    return {wall, aimtrimtest::seconds(usage.ru_utime), aimtrimtest::seconds(usage.ru_stime),
+            usage.ru_maxrss};
 }
 
 /// Generates a pair of files once; later runs of the benchmark reuse them.
@@ -441,10 +437,10 @@ int main(int argc, char** argv) {
         progs.sse2tool = argv[2];
         first = 3;
     }
-    if (argc - first < 4) {
+    if (argc - first < 5) {
         std::fputs(
             "usage: aimtrim_bench [--sse2 AIMTRIM_SSE2] AIMTRIM BASELINE GENFILES DATADIR"
-            " [ROUNDS]\n",
+            " ROUNDS\n",
             stderr);
         return 1;
     }
@@ -452,7 +448,7 @@ int main(int argc, char** argv) {
     progs.baseline = argv[first + 1];
     const std::string genfiles = argv[first + 2];
     const std::string dir = argv[first + 3];
-    const int rounds = argc - first > 4 ? std::max(1, std::atoi(argv[first + 4])) : DEFAULT_ROUNDS;
+    const int rounds = std::max(1, std::atoi(argv[first + 4]));
     mkdir(dir.c_str(), 0755);
 
     const workload typical = {dir + "/model-3m.dat", dir + "/pointref-3m.dat", typicalscans()};

@@ -192,10 +192,6 @@ pid_t starttool(const std::vector<std::string>& args, const runsetup& setup, con
     return child;
 }
 
-double seconds(const timeval& t) {
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
-}
-
 /// Waits for the tool and gathers what it wrote to the captured files.
 toolresult finishtool(pid_t child, const tempdir& capture) {
     int wstatus = 0;
@@ -211,6 +207,10 @@ toolresult finishtool(pid_t child, const tempdir& capture) {
 }
 
 }  // namespace
+
+double seconds(const timeval& t) {
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
+}
 
 toolresult runtool(const std::vector<std::string>& args, const runsetup& setup) {
     const tempdir capture;

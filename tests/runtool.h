@@ -3,6 +3,7 @@
 #ifndef AIMTRIM_TESTS_RUNTOOL_H
 #define AIMTRIM_TESTS_RUNTOOL_H
 
+#include <sys/time.h>
 #include <sys/types.h>
 
 #include <cstddef>
@@ -39,6 +40,12 @@ struct childlimits {
     unsigned long filebytes = 0;  ///< RLIMIT_FSIZE: a write past it takes what fits, the next fails
     unsigned long cpuseconds = 0;  ///< RLIMIT_CPU, past which the child dies of SIGXCPU
 };
+
+/// A kibibyte, the unit of the tests' and the benchmarks' memory figures.
+inline constexpr unsigned long KIB = 1024;
+
+/// A time of getrusage or wait4 in seconds.
+double seconds(const timeval& t);
 
 /// The stdinpath that starts the tool with standard input closed.
 inline const std::string CLOSED_STDIN;
@@ -93,7 +100,7 @@ toolresult runtool(const std::vector<std::string>& args, stdoutmode mode = stdou
 bool emulated();
 
 /// The precision of smallestaddressspace, and a divisor of every limit it tries.
-inline constexpr unsigned long MEMORY_STEP = 8UL * 1024;
+inline constexpr unsigned long MEMORY_STEP = 8 * KIB;
 
 /// The smallest address-space limit, to within MEMORY_STEP, under which a
 /// run of args as setup says passes the check, found by bisection between
