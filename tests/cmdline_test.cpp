@@ -313,22 +313,10 @@ private:
     int oddness_ = 0;  ///< one number in oddness_ is odd; none if 0
 };
 
-/// args with each byte outside printable ASCII shown as \xNN.
+/// args, each in quotes, escaped as a failure shows a text (sametext.h).
 std::string shown(const std::vector<std::string>& args) {
     std::string out;
-    for (const std::string& arg : args) {
-        out += " \"";
-        for (const char c : arg) {
-            if (c >= ' ' && c <= '~' && c != '"' && c != '\\') {
-                out += c;
-            } else {
-                char code[8];
-                std::snprintf(code, sizeof code, "\\x%02x", static_cast<unsigned char>(c));
-                out += code;
-            }
-        }
-        out += "\"";
-    }
+    for (const std::string& arg : args) out += " \"" + aimtrimtest::escaped(arg) + "\"";
     return out;
 }
 

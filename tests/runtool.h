@@ -3,9 +3,9 @@
 #ifndef AIMTRIM_TESTS_RUNTOOL_H
 #define AIMTRIM_TESTS_RUNTOOL_H
 
-#include <sys/time.h>
 #include <sys/types.h>
 
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -44,9 +44,6 @@ struct childlimits {
 /// A kibibyte, the unit of the tests' and the benchmarks' memory figures.
 inline constexpr unsigned long KIB = 1024;
 
-/// A time of getrusage or wait4 in seconds.
-double seconds(const timeval& t);
-
 /// The stdinpath that starts the tool with standard input closed.
 inline const std::string CLOSED_STDIN;
 
@@ -56,6 +53,8 @@ struct toolresult {
     int status = -1;       ///< exit status, or -1 if the child did not exit normally
     double usercpu = 0;    ///< seconds of CPU the child spent in user mode
     double systemcpu = 0;  ///< and in the kernel
+    double wall = 0;       ///< seconds from just before the child's start to its end
+    long maxrsskib = 0;    ///< the child's peak resident memory, in KiB
 };
 
 /// Everything about a run of the tool but its arguments.
@@ -77,7 +76,7 @@ struct runsetup {
     /// only those of environment.
     bool environmentonly = false;
     /// The path of a program to run in the tool's place, as the tool would
-    /// be run; empty for the tool.
+    /// be run, or its name, looked up in PATH; empty for the tool.
     std::string program;
 };
 
@@ -164,6 +163,7 @@ public:
 
 private:
     tempdir capture_;
+    std::chrono::steady_clock::time_point start_;
     pid_t pid_;
 };
 
