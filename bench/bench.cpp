@@ -7,7 +7,9 @@
 // round-by-round ratios is reported, with the median wall, user and system
 // times of each command and aimtrim's peak resident memory. It also says
 // what machine it ran on and which line search the tool takes there, and
-// prints each round's ratios on standard error as it goes.
+// prints each round's ratios on standard error as it goes. Each command
+// runs as the tests run the tool (tests/runtool.h), with what it writes
+// captured.
 //
 // Besides the generated scan files, it reads model files that hold 64 MiB
 // of one odd kind of line (empty lines, blank-only lines and the like)
