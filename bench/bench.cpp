@@ -7,7 +7,9 @@
 // round-by-round ratios is reported, with the median wall, user and system
 // times of each command and aimtrim's peak resident memory. It also says
 // what machine it ran on and which line search the tool takes there, and
-// prints each round's ratios on standard error as it goes.
+// prints each round's ratios on standard error as it goes. Each command
+// runs as the tests run the tool (tests/runtool.h), with what it writes
+// captured.
 //
 // Besides the generated scan files, it reads model files that hold 64 MiB
 // of one odd kind of line (empty lines, blank-only lines and the like)
@@ -15,13 +17,11 @@
 // the tool must pass over such lines no slower than the plain reader, and
 // print what it prints for the examples alone.
 //
-//   aimtrim_bench [--sse2 AIMTRIM_SSE2] AIMTRIM BASELINE GENFILES DATADIR [ROUNDS]
+//   aimtrim_bench [--sse2 AIMTRIM_SSE2] AIMTRIM BASELINE GENFILES DATADIR ROUNDS
 //
 // AIMTRIM_SSE2 is a copy of the tool whose line search goes no further
 // than SSE2, so that both x86-64 paths are measured on one machine.
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -29,7 +29,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -39,12 +38,12 @@
 #include "fixtures.h"  // exampleargs
 #include "linesearch.h"
 #include "rounds.h"
+#include "runtool.h"
 #include "wantedscans.h"
 
 namespace {
 
 constexpr long LINES = 3000000;
-constexpr int DEFAULT_ROUNDS = 21;
 
 /// What one run of a command cost, in seconds and KiB.
 struct sample {
@@ -54,46 +53,24 @@ struct sample {
     long maxrsskib;
 };
 
-double seconds(const timeval& t) {
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
-}
-
-double since(const timespec& start) {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<double>(now.tv_sec - start.tv_sec) +
-           static_cast<double>(now.tv_nsec - start.tv_nsec) * 1e-9;
-}
-
-/// Runs a command with its standard output sent to outpath and its
-/// standard error thrown away, and measures it; a command that fails ends
-/// the benchmark.
-sample run(const std::vector<std::string>& command, const char* outpath = "/dev/null") {
-    std::vector<std::string> copy = command;
-    std::vector<char*> argv;
-    argv.reserve(copy.size() + 1);
-    for (std::string& a : copy) argv.push_back(a.data());
-    argv.push_back(nullptr);
-
-    timespec start{};
-    clock_gettime(CLOCK_MONOTONIC, &start);
-    const pid_t child = fork();
-    if (child == 0) {
-        if (std::freopen(outpath, "w", stdout) == nullptr ||
-            std::freopen("/dev/null", "w", stderr) == nullptr)
-            _exit(127);
-        execvp(argv[0], argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    const bool waited = child > 0 && wait4(child, &status, 0, &usage) == child;
-    const double wall = since(start);
-    if (!waited || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+/// Runs a command as the tests run the tool (tests/runtool.h), with what it
+/// writes captured; a command that fails ends the benchmark.
+aimtrimtest::toolresult run(const std::vector<std::string>& command) {
+    aimtrimtest::runsetup setup;
+    setup.program = command[0];
+    aimtrimtest::toolresult r =
+        aimtrimtest::runtool(std::vector<std::string>(command.begin() + 1, command.end()), setup);
+    if (r.status != 0) {
         std::fprintf(stderr, "aimtrim_bench: %s failed\n", command[0].c_str());
         std::exit(1);
     }
-    return {wall, seconds(usage.ru_utime), seconds(usage.ru_stime), usage.ru_maxrss};
+    return r;
+}
+
+/// Runs a command and measures it.
+sample measure(const std::vector<std::string>& command) {
+    const aimtrimtest::toolresult r = run(command);
+    return {r.wall, r.usercpu, r.systemcpu, r.maxrsskib};
 }
 
 /// Generates a pair of files once; later runs of the benchmark reuse them.
@@ -402,21 +379,17 @@ void printround(const std::vector<job>& jobs, const std::vector<ratio>& ratios, 
 /// The tool must print for each file of odd lines what it prints for the
 /// examples alone; a difference ends the benchmark before any timing.
 void checkoddoutput(const programs& progs, const workload& example,
-                    const std::vector<workload>& odd, const std::string& dir) {
-    const std::string outpath = dir + "/aimtrim-output.txt";
+                    const std::vector<workload>& odd) {
     const job plain = {"examples", program::tool, &example, {}};
-    run(commandline(progs, plain), outpath.c_str());
-    const std::string want = contents(outpath);
+    const std::string want = run(commandline(progs, plain)).out;
     for (const workload& w : odd) {
         const job j = {w.model, program::tool, &w, {}};
-        run(commandline(progs, j), outpath.c_str());
-        if (contents(outpath) != want || want.empty()) {
+        if (run(commandline(progs, j)).out != want || want.empty()) {
             std::fprintf(stderr, "aimtrim_bench: %s gives another result line than the examples\n",
                          w.model.c_str());
             std::exit(1);
         }
     }
-    std::remove(outpath.c_str());
 }
 
 /// What aimtrim should reach against `wc -l` on the path it takes here.
@@ -441,10 +414,10 @@ int main(int argc, char** argv) {
         progs.sse2tool = argv[2];
         first = 3;
     }
-    if (argc - first < 4) {
+    if (argc - first < 5) {
         std::fputs(
             "usage: aimtrim_bench [--sse2 AIMTRIM_SSE2] AIMTRIM BASELINE GENFILES DATADIR"
-            " [ROUNDS]\n",
+            " ROUNDS\n",
             stderr);
         return 1;
     }
@@ -452,7 +425,7 @@ int main(int argc, char** argv) {
     progs.baseline = argv[first + 1];
     const std::string genfiles = argv[first + 2];
     const std::string dir = argv[first + 3];
-    const int rounds = argc - first > 4 ? std::max(1, std::atoi(argv[first + 4])) : DEFAULT_ROUNDS;
+    const int rounds = std::max(1, std::atoi(argv[first + 4]));
     mkdir(dir.c_str(), 0755);
 
     const workload typical = {dir + "/model-3m.dat", dir + "/pointref-3m.dat", typicalscans()};
@@ -510,7 +483,7 @@ int main(int argc, char** argv) {
         ratios.push_back({name + ": aimtrim / fgets+sscanf reader", name + ": aimtrim",
                           name + ": fgets+sscanf reader", 1, true});
     }
-    checkoddoutput(progs, example, odd, dir);
+    checkoddoutput(progs, example, odd);
 
     describemachine(!progs.sse2tool.empty());
     std::printf(
@@ -521,7 +494,7 @@ int main(int argc, char** argv) {
     for (int round = 0; round < rounds; ++round) {
         for (std::size_t k = 0; k < jobs.size(); ++k) {
             job& j = jobs[aimtrimbench::turned(static_cast<std::size_t>(round), k, jobs.size())];
-            j.samples.push_back(run(commandline(progs, j)));
+            j.samples.push_back(measure(commandline(progs, j)));
         }
         printround(jobs, ratios, round, rounds);
     }

@@ -35,10 +35,9 @@
 namespace {
 
 using aimtrimbench::median;
+using aimtrimtest::KIB;
 using aimtrimtest::runsetup;
 using aimtrimtest::toolresult;
-
-constexpr unsigned long KIB = 1024;
 
 std::string writefile(const std::string& path, const std::string& content) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);

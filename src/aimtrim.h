@@ -75,9 +75,11 @@ struct runstate {
 /// Writes the usage line to standard error and exits with status 1.
 [[noreturn]] void usage();
 
-/// Room for any one line written to standard error, with room to spare: the
-/// widest is a report line of two values below 1e39 in magnitude, at most
-/// 42 characters each with "%.1f", some 140 bytes in all.
+/// Room for any one line written to standard error, with room to spare.
+/// Every value the report and the result line print is a float or the sum
+/// or difference of two, below 1e39 in magnitude, so "%.1f" gives it at
+/// most 39 digits before the point, 42 characters with its sign, point and
+/// decimal: the widest report line, of two values, is some 140 bytes.
 inline constexpr std::size_t MESSAGE_LINE_SIZE = 512;
 
 /// Writes all of text to a descriptor, going on after short and interrupted

@@ -5,16 +5,13 @@
 
 #include "linesearch_versions.h"
 
-// The SIMD versions are in linesearch_x86.cpp, which the build adds on
-// x86-64 only.
-#if defined(__x86_64__)
-#define AIMTRIM_X86_64 1
-#endif
-
-// A build may hold the search to a narrower version, to measure or test
-// that one alone: no wider version is then taken or offered, nor linked.
-#ifndef AIMTRIM_WIDEST_LINESEARCH
-#define AIMTRIM_WIDEST_LINESEARCH avx2
+// The build (CMakeLists.txt) gives this file AIMTRIM_X86_64, 1 where it
+// adds linesearch_x86.cpp with the SIMD versions, and
+// AIMTRIM_WIDEST_LINESEARCH, the widest version it allows: a build may
+// hold the search to a narrower version, to measure or test that one
+// alone, and no wider version is then taken or offered, nor linked.
+#if !defined(AIMTRIM_X86_64) || !defined(AIMTRIM_WIDEST_LINESEARCH)
+#error CMakeLists.txt defines AIMTRIM_X86_64 and AIMTRIM_WIDEST_LINESEARCH for this file
 #endif
 
 namespace aimtrim {

@@ -15,10 +15,10 @@ namespace aimtrim {
 /// written whole.
 void writereport(const runstate& state);
 
-/// Room for the longest result line with room to spare. Every printed
-/// value is a float or the sum or difference of two, below 1e39 in
-/// magnitude, so "%.1f" gives it at most 39 digits before the point: with
-/// a six-digit target and every value negative the line is 268 bytes.
+/// Room for the longest result line with room to spare. Each of its six
+/// values takes at most 42 characters (MESSAGE_LINE_SIZE in aimtrim.h says
+/// why): with a six-digit target and every value negative the line is 268
+/// bytes.
 inline constexpr std::size_t RESULT_LINE_SIZE = 512;
 
 /// Formats the result line, newline included, into out; returns its length.

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "randomdraws.h"
 #include "records.h"
 #include "runtool.h"
 
@@ -46,7 +47,7 @@ const std::string NO_TARGET = error("No target model info.");
 /// Bytes of every value in an order of no meaning, the same on every run.
 std::string garbage(std::size_t size) {
     // A fixed seed on purpose: the same bytes on every run.
-    std::minstd_rand generate(20261218);  // NOLINT(cert-msc32-c,cert-msc51-cpp)
+    std::minstd_rand generate(aimtrimtest::SEED);  // NOLINT(cert-msc32-c,cert-msc51-cpp)
     std::string bytes(size, '\0');
     for (char& b : bytes) b = static_cast<char>(generate() & 0xff);
     return bytes;
@@ -183,9 +184,7 @@ TEST(BadInput, PathsWithBlanksAndNewlines) {
     const std::string model = dir.write(" model file\nwith two lines ", MODEL);
     const std::string cal = dir.write("cal\tfile ", CAL);
     const toolresult r = aimtrimtest::runtool(workedargs(model, cal));
-    EXPECT_EQ(r.err, WORKED_ERR);
-    EXPECT_EQ(r.out, WORKED_OUT);
-    EXPECT_EQ(r.status, 0);
+    aimtrimtest::expectworked(r);
 }
 
 TEST(BadInput, FifoAsAFilePath) {
@@ -214,9 +213,7 @@ TEST(BadInput, FifoAsAFilePath) {
             calfeeder.emplace(cal, CAL);
         }
         const toolresult r = aimtrimtest::runtool(workedargs(model, cal));
-        EXPECT_EQ(r.err, WORKED_ERR);
-        EXPECT_EQ(r.out, WORKED_OUT);
-        EXPECT_EQ(r.status, 0);
+        aimtrimtest::expectworked(r);
         for (std::optional<aimtrimtest::fifofeeder>* feeder : {&modelfeeder, &calfeeder}) {
             if (feeder->has_value()) {
                 EXPECT_TRUE((*feeder)->delivered());
@@ -253,9 +250,7 @@ TEST(BadInput, RunsOfLinesWithoutAFieldTakeLinearTime) {
             aimtrimtest::runtool(workedargs(dir.write("model", model), dir.write("cal", cal)),
                                  aimtrimtest::stdoutmode::ownfile, "/dev/null",
                                  {.cpuseconds = CPU_SECONDS});
-        EXPECT_EQ(r.err, WORKED_ERR);
-        EXPECT_EQ(r.out, WORKED_OUT);
-        EXPECT_EQ(r.status, 0);
+        aimtrimtest::expectworked(r);
     }
 }
 

@@ -13,7 +13,7 @@
 #   their message, which a configuration shows as it stops.
 #   cmake -DSOURCE_DIR= -DWORK_DIR= -P changelogdate_test.cmake
 include(${SOURCE_DIR}/cmake/changelogdate.cmake)
-include(${CMAKE_CURRENT_LIST_DIR}/installcheck.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/scriptcheck.cmake)
 
 # A changelog whose latest entry has the trailer line given, then an older
 # entry, which must not count.
@@ -34,7 +34,6 @@ if(DEFINED CHANGELOG)
 endif()
 
 find_program(DATE date REQUIRED)
-find_program(DPKG_PARSECHANGELOG dpkg-parsechangelog)
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR})
 
@@ -152,5 +151,5 @@ endforeach()
 file(REMOVE_RECURSE ${WORK_DIR})
 
 if(NOT DPKG_PARSECHANGELOG)
-  message("SKIPPED: the dates against dpkg-parsechangelog (dpkg-dev), not installed; every other check passed")
+  say_skipped("the dates against dpkg-parsechangelog (dpkg-dev), not installed; every other check passed")
 endif()

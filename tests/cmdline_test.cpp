@@ -16,14 +16,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <optional>
-#include <random>
 #include <set>
-#include <span>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "plainreader.h"
+#include "randomdraws.h"
 #include "records.h"
 #include "runtool.h"
 
@@ -228,9 +227,9 @@ outcome expected(file model, file cal, const std::vector<std::string>& args) {
 }
 
 /// Draws command lines from a seed.
-class drawer {
+class drawer : aimtrimtest::randomdraws {
 public:
-    explicit drawer(std::uint32_t seed) : rng_(seed) {}
+    explicit drawer(std::uint32_t seed) : randomdraws(seed) {}
 
     struct commandline {
         file model;
@@ -258,16 +257,6 @@ public:
     }
 
 private:
-    std::size_t pickindex(std::size_t size) {
-        return std::uniform_int_distribution<std::size_t>(0, size - 1)(rng_);
-    }
-    bool chance(int oneout) {
-        return oneout > 0 && pickindex(static_cast<std::size_t>(oneout)) == 0;
-    }
-    std::string anyof(std::span<const char* const> choices) {
-        return choices[pickindex(choices.size())];
-    }
-
     /// Mostly the file an argument is meant for, sometimes any other.
     file anyfile(file meant) { return chance(4) ? FILES[pickindex(FILES.size())] : meant; }
 
@@ -321,30 +310,16 @@ private:
         return text;
     }
 
-    std::mt19937 rng_;
     int oddness_ = 0;  ///< one number in oddness_ is odd; none if 0
 };
 
-/// args with each byte outside printable ASCII shown as \xNN.
+/// args, each in quotes, escaped as a failure shows a text (sametext.h).
 std::string shown(const std::vector<std::string>& args) {
     std::string out;
-    for (const std::string& arg : args) {
-        out += " \"";
-        for (const char c : arg) {
-            if (c >= ' ' && c <= '~' && c != '"' && c != '\\') {
-                out += c;
-            } else {
-                char code[8];
-                std::snprintf(code, sizeof code, "\\x%02x", static_cast<unsigned char>(c));
-                out += code;
-            }
-        }
-        out += "\"";
-    }
+    for (const std::string& arg : args) out += " \"" + aimtrimtest::escaped(arg) + "\"";
     return out;
 }
 
-constexpr std::uint32_t SEED = 20261218;
 constexpr int RUNS = 300;
 
 TEST(CommandLine, RandomArgumentsAgainstAModel) {
@@ -358,7 +333,7 @@ TEST(CommandLine, RandomArgumentsAgainstAModel) {
     paths[index(file::directory)] = dir.dir();
     paths[index(file::missing)] = dir.path("none");
 
-    drawer draws(SEED);
+    drawer draws(aimtrimtest::SEED);
     std::set<std::string> kinds;
     for (int run = 0; run < RUNS; ++run) {
         drawer::commandline c = draws.draw();

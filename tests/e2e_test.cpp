@@ -150,7 +150,50 @@ std::vector<runcase> cases() {
     // One case a line or two, lined up by hand: clang-format would put
     // every field of a long entry on a line of its own.
     // clang-format off
-    return {
+    // Model files on which the worked example's run, with its calibration
+    // file and arguments, must print what the worked example prints.
+    const struct {
+        const char* label;
+        std::string model;
+    } workedmodels[] = {
+        // The worked example, and how lines are read and matched.
+        {"worked example", MODEL},
+        {"comments, blank and short lines skipped",
+         "# scan year day\n\n   \n40\n" + MODEL + "42 2026 352 3 20.5 SRC\n"},
+        {"model second field 1.5 skipped",
+         MODEL + "40 1.5 352 3 20.5 SRC 120 35 180 20 2.3 1.7 TRACK 99 99\n"},
+        {"model line missing its last field skipped",
+         MODEL + "40 2026 352 3 20.5 SRC 120 35 180 20 2.3 1.7 TRACK 99\n"},
+        {"model fourth field 1.5, sixth a word: skipped",
+         MODEL + "40 2026 352 1.5 20.5 SRC 120 35 180 20 2.3 1.7 TRACK 99 99\n"},
+        {"model third field a word: skipped",
+         MODEL + "40 2026 n/a 3 20.5 SRC 120 35 180 20 2.3 1.7 TRACK 99 99\n"},
+        {"model twelfth field a word: skipped",
+         MODEL + "40 2026 352 3 20.5 SRC 120 35 180 20 2.3 n/a TRACK 99 99\n"},
+        {"extra fields ignored", M("40", "10.0", "-5.0 EXTRA 1 2") + MODEL},
+        {"last model line wins", M("40", "1", "1") + M("37", "5", "5") + MODEL},
+        {"last line without newline is used", MODEL + M("40", "1", "1") + unterminated},
+        {"signed and zero-padded scan numbers match",
+         M("+0040", "10.0", "-5.0") + M("037", "0", "0") + M("39", "0", "0") + M("  42", "0", "0")},
+        {"a long line is one record", MODEL + longline},
+
+        // Lines against the boundaries of the blocks the files are read in.
+        {"target line straddles a block boundary", filler(BLOCK - 20) + MODEL},
+        {"target line fills a block, newline included", widetarget(BLOCK) + MODEL_REFS},
+        {"target line one byte longer than a block", widetarget(BLOCK + 1) + MODEL_REFS},
+        {"lines longer than a block", "37" + std::string(2 * BLOCK, ' ') + M("", "0", "0") +
+         std::string(BLOCK + 10, ' ') + M("40", "10.0", "-5.0") + "39 " +
+         std::string(3 * BLOCK, 'x') + "\n" + MODEL.substr(MODEL.find("39 "))},
+        {"a block of leading zeros",
+         M("40", "1", "1") + MODEL_REFS + std::string(BLOCK + 5, '0') +
+             M("40", "10.0", "-5.0")},
+        {"last line unterminated at a block boundary",
+         MODEL + filler(BLOCK - MODEL.size() - unterminated.size()) + unterminated},
+        {"last line unterminated one past a block boundary",
+         MODEL + filler(BLOCK + 1 - MODEL.size() - unterminated.size()) + unterminated},
+    };
+
+    std::vector<runcase> all = {
         // The command line, in its order of checks.
         {"no arguments", MODEL, CAL, {}, USAGE, "", 1},
         {"three arguments", MODEL, CAL, {"$M", "$C", "40"}, USAGE, "", 1},
@@ -225,30 +268,11 @@ std::vector<runcase> cases() {
          error("Couldn't read calibration reference file"), "", 1},
         {"empty model file", "", CAL, worked, error("No target model info."), "", 1},
 
-        // The worked example, and how lines are read and matched.
-        {"worked example", MODEL, CAL, worked, WORKED_ERR, WORKED_OUT, 0},
-        {"comments, blank and short lines skipped",
-         "# scan year day\n\n   \n40\n" + MODEL + "42 2026 352 3 20.5 SRC\n", CAL, worked,
-         WORKED_ERR, WORKED_OUT, 0},
-        {"model second field 1.5 skipped",
-         MODEL + "40 1.5 352 3 20.5 SRC 120 35 180 20 2.3 1.7 TRACK 99 99\n", CAL, worked,
-         WORKED_ERR, WORKED_OUT, 0},
-        {"model line missing its last field skipped",
-         MODEL + "40 2026 352 3 20.5 SRC 120 35 180 20 2.3 1.7 TRACK 99\n", CAL, worked,
-         WORKED_ERR, WORKED_OUT, 0},
-        {"model fourth field 1.5, sixth a word: skipped",
-         MODEL + "40 2026 352 1.5 20.5 SRC 120 35 180 20 2.3 1.7 TRACK 99 99\n", CAL, worked,
-         WORKED_ERR, WORKED_OUT, 0},
+        // How lines are read and matched (more in workedmodels).
         {"model fourth field 1.5, sixth a number: shifted",
          MODEL + "40 2026 352 1.5 20.5 7 120 35 180 20 2.3 1.7 11.0 -6.0 TRACK\n", CAL, worked,
          TARGET_11_ERR, TARGET_11_OUT, 0},
         // A word where a number belongs, and a number where a word does.
-        {"model third field a word: skipped",
-         MODEL + "40 2026 n/a 3 20.5 SRC 120 35 180 20 2.3 1.7 TRACK 99 99\n", CAL, worked,
-         WORKED_ERR, WORKED_OUT, 0},
-        {"model twelfth field a word: skipped",
-         MODEL + "40 2026 352 3 20.5 SRC 120 35 180 20 2.3 n/a TRACK 99 99\n", CAL, worked,
-         WORKED_ERR, WORKED_OUT, 0},
         {"calibration fifth field a word: skipped", MODEL,
          "37 2026 352 3 n/a 120.0 35.0 0.1 1.0 -0.5\n" + CAL_BUT_37, worked, NO_37_CAL_ERR,
          NO_37_OUT, 0},
@@ -260,10 +284,6 @@ std::vector<runcase> cases() {
          worked, WORKED_ERR, WORKED_OUT, 0},
         {"scan number 0x28 reads as 0 and is skipped", M("0x28", "10.0", "-5.0"), CAL,
          {"$M", "$C", "0", "37"}, error("No target model info."), "", 1},
-        {"extra fields ignored", M("40", "10.0", "-5.0 EXTRA 1 2") + MODEL, CAL, worked,
-         WORKED_ERR, WORKED_OUT, 0},
-        {"last model line wins", M("40", "1", "1") + M("37", "5", "5") + MODEL, CAL, worked,
-         WORKED_ERR, WORKED_OUT, 0},
         {"last calibration line wins", MODEL, C("42", "7", "7") + CAL + "42 bad\n", worked,
          WORKED_ERR, WORKED_OUT, 0},
         {"duplicate references both filled", MODEL, CAL, {"$M", "$C", "40", "37", "37", "42"},
@@ -279,41 +299,13 @@ std::vector<runcase> cases() {
          "40  13.0 -4.0  10.0 -5.0\n", 0},
         {"calibration line never matches the target", MODEL, C("40", "99", "99") + CAL, worked,
          WORKED_ERR, WORKED_OUT, 0},
-        {"last line without newline is used", MODEL + M("40", "1", "1") + unterminated, CAL, worked,
-         WORKED_ERR, WORKED_OUT, 0},
         {"glued reals and CR-LF line ends", MODEL,
          "37 2026 352 3 20.5 120.0 35.0 0.1 1.0-0.5\r\n" + C("39", "3.0", "0.5") +
              "42 2026 352 3 20.5 120.0 35.0 0.1 2.0 1.5\r\n",
          worked, WORKED_ERR, WORKED_OUT, 0},
-        {"signed and zero-padded scan numbers match",
-         M("+0040", "10.0", "-5.0") + M("037", "0", "0") + M("39", "0", "0") + M("  42", "0", "0"),
-         CAL, worked, WORKED_ERR, WORKED_OUT, 0},
         {"file scan number beyond 32 bits matches nothing",
          MODEL + M("4294967336", "99", "99") + M("4294967338", "99", "99"),
          CAL + C("4294967338", "99", "99"), worked, WORKED_ERR, WORKED_OUT, 0},
-        {"a long line is one record", MODEL + longline, CAL, worked, WORKED_ERR, WORKED_OUT, 0},
-
-        // Lines against the boundaries of the blocks the files are read in.
-        {"target line straddles a block boundary", filler(BLOCK - 20) + MODEL, CAL, worked,
-         WORKED_ERR, WORKED_OUT, 0},
-        {"target line fills a block, newline included", widetarget(BLOCK) + MODEL_REFS, CAL,
-         worked, WORKED_ERR, WORKED_OUT, 0},
-        {"target line one byte longer than a block", widetarget(BLOCK + 1) + MODEL_REFS, CAL,
-         worked, WORKED_ERR, WORKED_OUT, 0},
-        {"lines longer than a block", "37" + std::string(2 * BLOCK, ' ') + M("", "0", "0") +
-         std::string(BLOCK + 10, ' ') + M("40", "10.0", "-5.0") + "39 " +
-         std::string(3 * BLOCK, 'x') + "\n" + MODEL.substr(MODEL.find("39 ")),
-         CAL, worked, WORKED_ERR, WORKED_OUT, 0},
-        {"a block of leading zeros",
-         M("40", "1", "1") + MODEL_REFS + std::string(BLOCK + 5, '0') +
-             M("40", "10.0", "-5.0"),
-         CAL, worked, WORKED_ERR, WORKED_OUT, 0},
-        {"last line unterminated at a block boundary",
-         MODEL + filler(BLOCK - MODEL.size() - unterminated.size()) + unterminated, CAL, worked,
-         WORKED_ERR, WORKED_OUT, 0},
-        {"last line unterminated one past a block boundary",
-         MODEL + filler(BLOCK + 1 - MODEL.size() - unterminated.size()) + unterminated, CAL,
-         worked, WORKED_ERR, WORKED_OUT, 0},
 
         // Missing and non-finite values.
         {"first value 1e29 is missing", MODEL + M("37", "1e29", "0"), CAL, worked,
@@ -428,7 +420,10 @@ std::vector<runcase> cases() {
         widest("widest result line, every value negative", "-"),
         widest("widest result line, the second values positive", ""),
     };
+    for (const auto& w : workedmodels)
+        all.push_back({w.label, w.model, CAL, worked, WORKED_ERR, WORKED_OUT, 0});
     // clang-format on
+    return all;
 }
 
 TEST(EndToEnd, Cases) { aimtrimtest::runcases(cases()); }
@@ -455,9 +450,7 @@ TEST_F(EndToEndStreams, ResultLineComesLastOnASharedFile) {
 // the model file is opened as descriptor 0.
 TEST_F(EndToEndStreams, StandardInputClosed) {
     const toolresult r = runtool(worked(), stdoutmode::ownfile, aimtrimtest::CLOSED_STDIN);
-    EXPECT_EQ(r.err, WORKED_ERR);
-    EXPECT_EQ(r.out, WORKED_OUT);
-    EXPECT_EQ(r.status, 0);
+    aimtrimtest::expectworked(r);
 }
 
 // The report on standard error is for reading: where it cannot be written,

@@ -82,6 +82,18 @@ inline std::string longnumbermodel() {
     return longtarget(FOUR_MIB_LINE + 1 - TARGET_LINE.size()) + MODEL_REFS;
 }
 
+/// A file whose first line, a model line of scan 42 without its two
+/// values, has its newline at byte newline (at least 32), padded with
+/// blanks; then a line of scan 7 with values (5.5, 6.5), and after. Should
+/// a reader that holds the first line take in the next line's text, its
+/// conversion would find there the values the line lacks.
+inline std::string valuelessheldline(std::size_t newline, const std::string& after) {
+    const std::string record = "42 1 2 3 4.0 SRC 1 2 3 4 5 6 OK";
+    std::string content = record;
+    content.append(newline - record.size(), ' ').append("\n");
+    return content.append("7 1 2 3 4.0 SRC 1 2 3 4 5 6 OK 5.5 6.5\n").append(after);
+}
+
 /// A run of each kind on the worked example's files model and cal, and on
 /// the shipped example, with the exit status it ends with.
 struct runkind {
@@ -110,7 +122,7 @@ inline std::vector<runkind> runkinds(const std::string& model, const std::string
 /// none of the runner's environment, which takes room on the stack too.
 inline runsetup smalleststack() {
     runsetup setup;
-    setup.limits.stackbytes = 16UL * 1024;
+    setup.limits.stackbytes = 16 * KIB;
     setup.environmentonly = true;
     return setup;
 }

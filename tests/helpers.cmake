@@ -13,12 +13,18 @@ list(TRANSFORM AIMTRIM_EXAMPLE_SCANS PREPEND "\"" OUTPUT_VARIABLE example_scans)
 list(TRANSFORM example_scans APPEND "\"")
 list(JOIN example_scans "," example_scans)
 
+# What fixtures.h needs to compile, for any target that includes it:
+# aimtrim_runtool's users, and the unit tests, which share its held line.
+add_library(aimtrim_fixtures INTERFACE)
+target_include_directories(aimtrim_fixtures INTERFACE ${CMAKE_CURRENT_LIST_DIR})
+target_compile_definitions(aimtrim_fixtures INTERFACE
+                           AIMTRIM_EXAMPLES_DIR="${PROJECT_SOURCE_DIR}/examples"
+                           AIMTRIM_EXAMPLE_SCANS=${example_scans})
+
 add_library(aimtrim_runtool STATIC ${CMAKE_CURRENT_LIST_DIR}/runtool.cpp)
 target_include_directories(aimtrim_runtool PUBLIC ${CMAKE_CURRENT_LIST_DIR})
-target_compile_definitions(aimtrim_runtool PRIVATE AIMTRIM_BINARY="$<TARGET_FILE:aimtrim>"
-                           PUBLIC AIMTRIM_EXAMPLES_DIR="${PROJECT_SOURCE_DIR}/examples"
-                           AIMTRIM_EXAMPLE_SCANS=${example_scans})
-target_link_libraries(aimtrim_runtool PUBLIC aimtrim_scratch
+target_compile_definitions(aimtrim_runtool PRIVATE AIMTRIM_BINARY="$<TARGET_FILE:aimtrim>")
+target_link_libraries(aimtrim_runtool PUBLIC aimtrim_scratch aimtrim_fixtures
                       PRIVATE aimtrimcore aimtrim_warnings aimtrim_hardening)
 add_dependencies(aimtrim_runtool aimtrim)
 # The test programs run under the emulator, which cannot follow their execv

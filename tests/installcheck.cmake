@@ -1,9 +1,9 @@
 # Checks of an installed tree, shared by the install and the package tests.
 # A check that fails ends the script with a message, so the test fails.
 
-# The shared comparison of texts, and the shipped example's run: its scans
-# and what it prints.
-include(${CMAKE_CURRENT_LIST_DIR}/comparetexts.cmake)
+# What every test script shares, the comparison of texts among it, and the
+# shipped example's run: its scans and what it prints.
+include(${CMAKE_CURRENT_LIST_DIR}/scriptcheck.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/examplerun.cmake)
 
 # The files an installation holds, relative to its prefix.
@@ -14,27 +14,6 @@ set(INSTALLED_FILES
   share/doc/aimtrim/examples/model.dat
   share/doc/aimtrim/examples/pointref.dat
   share/man/man1/aimtrim.1.gz)
-
-# Runs a command, failing unless it exits 0; its standard output goes to
-# outvar.
-function(run_or_fail outvar)
-  execute_process(COMMAND ${ARGN} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  if(NOT status EQUAL 0)
-    message(FATAL_ERROR "`${ARGN}` failed (${status}):\n${out}${err}")
-  endif()
-  set(${outvar} "${out}" PARENT_SCOPE)
-endfunction()
-
-# Runs a command, failing unless it stops, with an exit status other than
-# 0 and message on its standard error; what names the case in the failure.
-function(expect_stop what message)
-  execute_process(COMMAND ${ARGN} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  string(FIND "${err}" "${message}" at)
-  if(status EQUAL 0 OR at EQUAL -1)
-    message(FATAL_ERROR "${what} does not stop with \"${message}\" (exit status ${status}):\n"
-            "${out}${err}")
-  endif()
-endfunction()
 
 # Finds the program that makes one check of a package, or notes that the
 # check is left out; report_unchecked then ends the test as skipped, once
@@ -49,7 +28,7 @@ endmacro()
 function(report_unchecked)
   if(UNCHECKED)
     list(JOIN UNCHECKED ", " missing)
-    message("SKIPPED: the checks by ${missing}, not installed; every other check passed")
+    say_skipped("the checks by ${missing}, not installed; every other check passed")
   endif()
 endfunction()
 

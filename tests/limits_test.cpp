@@ -28,6 +28,7 @@ using aimtrimtest::CAL;
 using aimtrimtest::childlimits;
 using aimtrimtest::error;
 using aimtrimtest::fifofeeder;
+using aimtrimtest::KIB;
 using aimtrimtest::M;
 using aimtrimtest::MODEL;
 using aimtrimtest::runsetup;
@@ -39,7 +40,6 @@ using aimtrimtest::USAGE;
 using aimtrimtest::WORKED_ERR;
 using aimtrimtest::WORKED_OUT;
 
-constexpr unsigned long KIB = 1024;
 constexpr unsigned long MIB = 1024 * KIB;
 
 class Limits : public ::testing::Test {
@@ -98,9 +98,7 @@ TEST_F(Limits, HeldLongLineKeepsToItself) {
                                   std::string(aimtrim::READ_BLOCK_SIZE + 10, ' ') + "\n";
     const std::string after = "77 88 1 2 3 4 5 6 7 8 9 10 11 12 13\n";
     const toolresult r = runtool(worked(MODEL + shortline + after, CAL));
-    EXPECT_EQ(r.err, WORKED_ERR);
-    EXPECT_EQ(r.out, WORKED_OUT);
-    EXPECT_EQ(r.status, 0);
+    aimtrimtest::expectworked(r);
 }
 
 // A wanted line without its values, longer than the block, ends at its
@@ -109,16 +107,13 @@ TEST_F(Limits, HeldLongLineKeepsToItself) {
 // the values of the next line, for reference 7, must not make up the
 // target's. The target then has no model line.
 TEST_F(Limits, HeldLineWithoutValuesEndsAtItsNewline) {
-    const std::string record = "42 1 2 3 4.0 SRC 1 2 3 4 5 6 OK";
     const std::string cal = dir_.write("cal7", "7 1 2 3 4 5 6 7 8.5 9.5\n");
     for (const std::size_t newline :
          {aimtrim::READ_BLOCK_SIZE - 1, aimtrim::READ_BLOCK_SIZE, aimtrim::READ_BLOCK_SIZE + 1}) {
         for (const std::string& after : {std::string(), std::string(1, '\0')}) {
             SCOPED_TRACE("newline at " + std::to_string(newline) + (after.empty() ? "" : ", NUL"));
-            std::string content = record;
-            content.append(newline - record.size(), ' ').append("\n");
-            content.append("7 1 2 3 4.0 SRC 1 2 3 4 5 6 OK 5.5 6.5\n").append(after);
-            const std::string model = dir_.write("model42", content);
+            const std::string model =
+                dir_.write("model42", aimtrimtest::valuelessheldline(newline, after));
             const toolresult r = runtool({model, cal, "42", "7"});
             EXPECT_EQ(r.err, error("No target model info."));
             EXPECT_EQ(r.out, "");
@@ -293,9 +288,7 @@ TEST_F(HardLimits, HeldLineEndsAtItsFirstNul) {
     for (const longfilecase& c : eachfilelong(longmodel, longcal)) {
         SCOPED_TRACE(c.message);
         const toolresult r = rununder(c.model, c.cal, LINE_LIMIT);
-        EXPECT_EQ(r.err, WORKED_ERR);
-        EXPECT_EQ(r.out, WORKED_OUT);
-        EXPECT_EQ(r.status, 0);
+        aimtrimtest::expectworked(r);
     }
 }
 
@@ -322,9 +315,7 @@ TEST_F(HardLimits, LinesNoRunWantsMayBeFarLongerThanMemory) {
         unlink(path.c_str());
         const fifofeeder feeder = feedfartoolong(path, c.head, c.tail);
         const toolresult r = rununder(c.inmodel ? path : model, c.inmodel ? cal : path, LINE_LIMIT);
-        EXPECT_EQ(r.err, WORKED_ERR);
-        EXPECT_EQ(r.out, WORKED_OUT);
-        EXPECT_EQ(r.status, 0);
+        aimtrimtest::expectworked(r);
     }
 }
 
@@ -346,9 +337,7 @@ TEST_F(HardLimits, HeldLineEndsAtANulAtEitherEndOfAPiece) {
     for (const std::string& model : {nulfirst, nullast}) {
         SCOPED_TRACE(model);
         const toolresult r = rununder(model, cal, LINE_LIMIT);
-        EXPECT_EQ(r.err, WORKED_ERR);
-        EXPECT_EQ(r.out, WORKED_OUT);
-        EXPECT_EQ(r.status, 0);
+        aimtrimtest::expectworked(r);
     }
 }
 
@@ -381,8 +370,22 @@ unsigned long HardLimits::firstsuccess(const sweepcase& c, unsigned long start) 
                                        [&](const auto& m) { return r.err == error(m); })) {
             failed = limit;
         } else if (!(r.status == 127 && r.out.empty() && failed == 0)) {
-            ADD_FAILURE() << "under " << limit / KIB << " KiB: status " << r.status
-                          << ", standard error: " << r.err.substr(0, 200);
+            // Each end the run may have, against what it had.
+            const auto against = [](const std::string& actual, const std::string& expected) {
+                const std::string difference = aimtrimtest::firstdifference(actual, expected);
+                return difference.empty() ? std::string("is the same\n") : difference;
+            };
+            std::string ends = "with the result: status 0, standard error " +
+                               against(r.err, WORKED_ERR) + "and standard output " +
+                               against(r.out, WORKED_OUT);
+            for (const std::string& m : c.readerrors)
+                ends += "with the read error: status 1, empty standard output, standard error " +
+                        against(r.err, error(m));
+            ADD_FAILURE() << "under " << limit / KIB << " KiB the run ended neither with the "
+                          << "result nor with a read error: status " << r.status
+                          << ", standard error (-) against what each end writes (+):\n"
+                          << ends << "standard error, whole:\n  " << testing::PrintToString(r.err)
+                          << "\nstandard output, whole:\n  " << testing::PrintToString(r.out);
             return false;
         }
         return true;
@@ -464,9 +467,7 @@ TEST_F(HardLimits, WantedLineFitsWhereItsRoomCannotDouble) {
     const std::string cal = dir_.write("cal", CAL);
     const unsigned long start = smallestlimittostart();
     const toolresult once = rununder(model, cal, start + 9 * MIB);
-    EXPECT_EQ(once.err, WORKED_ERR);
-    EXPECT_EQ(once.out, WORKED_OUT);
-    EXPECT_EQ(once.status, 0);
+    aimtrimtest::expectworked(once);
     const toolresult shortofit = rununder(model, cal, start + 7 * MIB);
     EXPECT_EQ(shortofit.err, error("Couldn't read model file"));
     EXPECT_EQ(shortofit.out, "");
@@ -536,9 +537,7 @@ TEST_F(HardLimits, OneFileOpenAtATime) {
         SCOPED_TRACE(c.label);
         const toolresult r =
             runtool(worked(MODEL, CAL), stdoutmode::ownfile, c.stdinpath, {0, 0, c.openfiles});
-        EXPECT_EQ(r.err, WORKED_ERR);
-        EXPECT_EQ(r.out, WORKED_OUT);
-        EXPECT_EQ(r.status, 0);
+        aimtrimtest::expectworked(r);
     }
 }
 

@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "fixtures.h"
 #include "plainreader.h"
 #include "readcheck.h"
 #include "scratch.h"
@@ -93,8 +94,6 @@ TEST(LineReader, EveryBlockSizeGivesTheSameRecords) {
 // line take in the next line's text, its conversion would find the values
 // it lacks there.
 TEST(LineReader, HeldLineEndsAtItsNewlineAtEveryOffsetOfABlock) {
-    const std::string record = "42 1 2 3 4.0 SRC 1 2 3 4 5 6 OK";
-    const std::string next = "7 1 2 3 4.0 SRC 1 2 3 4 5 6 OK 5.5 6.5\n";
     const std::vector<int> scans = {7, 42};
     for (const std::size_t blocksize : {48, 64, 65}) {
         // A block holds one byte less than its size; a line of more than
@@ -104,9 +103,7 @@ TEST(LineReader, HeldLineEndsAtItsNewlineAtEveryOffsetOfABlock) {
             for (std::size_t newline = refill - 2; newline <= refill + 2; ++newline) {
                 if (newline < filled) continue;  // the line fits the block, and is not held
                 for (const std::string& after : {""s, "\0"s, "\0 8 9\n"s}) {
-                    std::string content = record;
-                    content.append(newline - record.size(), ' ').append("\n");
-                    content.append(next).append(after);
+                    const std::string content = aimtrimtest::valuelessheldline(newline, after);
                     SCOPED_TRACE("block of " + std::to_string(blocksize) + ", newline at " +
                                  std::to_string(newline) + ", " + std::to_string(after.size()) +
                                  " bytes after");

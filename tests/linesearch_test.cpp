@@ -20,7 +20,7 @@ namespace {
 // speed, and nothing else would show it. The processor is asked here
 // directly, not through cansearch.
 TEST(LineSearch, BestIsTheWidestTheProcessorRuns) {
-#if defined(__x86_64__)
+#if AIMTRIM_X86_64
     const aimtrim::linesearch processor =
         __builtin_cpu_supports("avx2") ? aimtrim::linesearch::avx2 : aimtrim::linesearch::sse2;
 #else
@@ -43,7 +43,7 @@ TEST(LineSearch, EachVersionIsItsOwnCode) {
         aimtrim::searchfunction code;
     } versions[] = {
         {aimtrim::linesearch::portable, "portable", aimtrim::searchportable},
-#if defined(__x86_64__)
+#if AIMTRIM_X86_64
         {aimtrim::linesearch::sse2, "sse2", aimtrim::searchsse2},
         {aimtrim::linesearch::avx2, "avx2", aimtrim::searchavx2},
 #endif

@@ -1,12 +1,12 @@
 # The manual page must format without a single warning:
 #   cmake -DPAGE=man/aimtrim.1 -P manpage_lint.cmake
-# groff checks it with every warning on; mandoc, where installed, adds its
-# style checks.
+# groff checks it with every warning on; mandoc adds its style checks, and
+# where it is not installed the test says that it skipped them.
+include(${CMAKE_CURRENT_LIST_DIR}/scriptcheck.cmake)
 find_program(GROFF groff)
 find_program(MANDOC mandoc)
 if(NOT GROFF)
-  message("SKIPPED: checking the manual page needs groff (groff-base)")
-  return()
+  skip_test("checking the manual page needs groff (groff-base)")
 endif()
 
 set(linters "${GROFF} -man -ww -z")
@@ -26,3 +26,6 @@ if(NOT status EQUAL 0 OR NOT findings STREQUAL "")
   message(FATAL_ERROR "${PAGE} is not clean under ${linters}:\n${findings}")
 endif()
 message("${PAGE} is clean under ${linters}")
+if(NOT MANDOC)
+  say_skipped("mandoc's style checks, mandoc not installed; groff found nothing")
+endif()

@@ -1,7 +1,9 @@
 // The manual page against the tool it documents: its DIAGNOSTICS are exactly
 // the messages the sources write, its examples are what the built tool
 // prints, and its version is the build's. The page is read as groff prints
-// it on a terminal, so what is compared is what a reader sees.
+// it on a terminal, so what is compared is what a reader sees. A
+// difference of texts shows what the tool printed as "-" and what the page
+// shows as "+".
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -20,11 +22,13 @@
 #include <vector>
 
 #include "runtool.h"
+#include "sametext.h"
 
 namespace {
 
 using aimtrimtest::readfile;
 using aimtrimtest::runtool;
+using aimtrimtest::sametext;
 
 const std::string SOURCE_DIR = AIMTRIM_SOURCE_DIR;
 
@@ -192,11 +196,14 @@ TEST_F(ManualPage, ExampleRunIsWhatTheToolPrints) {
     // As on a terminal: the report, then the result line.
     const auto shared = runtool(args, aimtrimtest::stdoutmode::sharedfile);
     EXPECT_EQ(shared.status, 0);
-    EXPECT_EQ(run->substr(commandend + 1), shared.err);
+    EXPECT_PRED_FORMAT2(sametext, shared.err, run->substr(commandend + 1));
 
     // OUTPUT shows the two streams of the same run apart.
     const auto apart = runtool(args);
-    EXPECT_EQ(blocks("OUTPUT"), (std::vector<std::string>{apart.err, apart.out}));
+    const std::vector<std::string> output = blocks("OUTPUT");
+    ASSERT_EQ(output.size(), 2U) << "OUTPUT should show two blocks, the report and the result line";
+    EXPECT_PRED_FORMAT2(sametext, apart.err, output[0]);
+    EXPECT_PRED_FORMAT2(sametext, apart.out, output[1]);
 }
 
 /// The names of the entries of a directory, its subdirectories not entered.
@@ -240,7 +247,7 @@ TEST_F(ManualPage, LoopExampleCollectsWhatTheToolPrints) {
     std::string printed;
     for (int c = 0; (c = std::fgetc(shell)) != EOF;) printed += static_cast<char>(c);
     EXPECT_EQ(pclose(shell), 0) << printed;
-    EXPECT_EQ(printed, shown[loopat + 2]) << "what grep shows";
+    EXPECT_PRED_FORMAT2(sametext, printed, shown[loopat + 2]) << "what grep shows";
 
     // It wrote nothing where it was run, and its files all in the one
     // directory it made: the collected result lines and the reports.
@@ -260,7 +267,7 @@ TEST_F(ManualPage, LoopExampleCollectsWhatTheToolPrints) {
     ASSERT_EQ(made.size(), 1U) << "the loop should make one directory and write there";
     const std::string dir = scratch.path("tmp/" + *made.begin());
     EXPECT_EQ(entries(dir), written);
-    EXPECT_EQ(readfile(dir + "/" + results[1].str()), shown[loopat + 1]);
+    EXPECT_PRED_FORMAT2(sametext, readfile(dir + "/" + results[1].str()), shown[loopat + 1]);
 }
 
 TEST_F(ManualPage, VersionIsTheBuilds) {

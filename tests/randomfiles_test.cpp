@@ -12,14 +12,13 @@
 
 #include <array>
 #include <cstdint>
-#include <cstring>
 #include <optional>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "aimtrim.h"
 #include "plainreader.h"
+#include "randomdraws.h"
 #include "readcheck.h"
 #include "scratch.h"
 
@@ -37,9 +36,9 @@ struct randomfile {
 constexpr std::array<int, 12> EDGE_SCANS = {0,   1,    9,     10,     11,     99,
                                             100, 1005, 99999, 100000, 999999, 40};
 
-class filemaker {
+class filemaker : aimtrimtest::randomdraws {
 public:
-    explicit filemaker(std::uint32_t seed) : rng_(seed) {}
+    explicit filemaker(std::uint32_t seed) : randomdraws(seed) {}
 
     randomfile make() {
         randomfile file;
@@ -60,13 +59,6 @@ public:
     }
 
 private:
-    int pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng_); }
-    std::size_t pickindex(std::size_t size) {
-        return static_cast<std::size_t>(pick(0, static_cast<int>(size) - 1));
-    }
-    bool chance(int oneout) { return pick(1, oneout) == 1; }
-    char anyof(const char* chars) { return chars[pickindex(std::strlen(chars))]; }
-
     /// A number of one to six digits, each length as likely as another.
     int anynumber() {
         static constexpr std::array<int, 7> POWERS = {1, 10, 100, 1000, 10000, 100000, 1000000};
@@ -185,7 +177,6 @@ private:
         return std::string(pickindex(3), ' ') + "\n";
     }
 
-    std::mt19937 rng_;
     std::vector<int> scans_;  ///< the scans of the file being made
 };
 
@@ -194,11 +185,10 @@ constexpr std::array<std::size_t, 33> BLOCK_SIZES = {2,   3,   4,   5,    6,    
                                                      48,  63,  64,  65,   66,   96,   127, 128, 129,
                                                      200, 256, 257, 1000, 4096, 65536};
 
-constexpr std::uint32_t SEED = 20261218;
 constexpr int FILES = 40;
 
 TEST(RandomFiles, EverySearchAndBlockSizeAgreesWithAPlainReader) {
-    filemaker maker(SEED);
+    filemaker maker(aimtrimtest::SEED);
     for (int n = 0; n < FILES; ++n) {
         SCOPED_TRACE("file " + std::to_string(n));
         const randomfile file = maker.make();
@@ -214,7 +204,7 @@ TEST(RandomFiles, EverySearchAndBlockSizeAgreesWithAPlainReader) {
 // fill exactly the slots the plain reader's last usable line for each scan
 // fills.
 TEST(RandomFiles, ReadersFillWhatAPlainReaderFinds) {
-    filemaker maker(SEED + 1);
+    filemaker maker(aimtrimtest::SEED + 1);
     for (int n = 0; n < FILES; ++n) {
         SCOPED_TRACE("file " + std::to_string(n));
         const randomfile file = maker.make();

@@ -1,6 +1,8 @@
-// README.md against the tool it describes, read as Markdown: its example
-// run is what the built tool prints, and its version is the build's. None
-// of this needs groff, so these tests run wherever the suite does.
+// README.md against the tool it describes, read as Markdown: its command
+// line is the tool's usage line, its example run is what the built tool
+// prints, and its version is the build's. None of this needs groff, so
+// these tests run wherever the suite does. A difference of texts shows
+// what the tool printed as "-" and what the README shows as "+".
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,11 +13,13 @@
 #include <vector>
 
 #include "runtool.h"
+#include "sametext.h"
 
 namespace {
 
 using aimtrimtest::readfile;
 using aimtrimtest::runtool;
+using aimtrimtest::sametext;
 
 const std::string SOURCE_DIR = AIMTRIM_SOURCE_DIR;
 
@@ -69,10 +73,22 @@ TEST(Readme, ExampleSectionIsWhatTheToolPrints) {
     EXPECT_EQ(r.status, 0) << r.err;
     ASSERT_EQ(output.blocks.size(), 2U)
         << "README.md's Example section should show two blocks, the report and the result line";
-    EXPECT_EQ(output.blocks[0], r.err)
+    EXPECT_PRED_FORMAT2(sametext, r.err, output.blocks[0])
         << "README.md's Example section shows another report than aimtrim " << command[1];
-    EXPECT_EQ(output.blocks[1], r.out)
+    EXPECT_PRED_FORMAT2(sametext, r.out, output.blocks[1])
         << "README.md's Example section shows another result line than aimtrim " << command[1];
+}
+
+// The synopsis, the first block under "Command line", is the usage line the
+// tool prints when run without arguments, less its "Usage:  ".
+TEST(Readme, CommandLineIsTheUsageLine) {
+    const readmesection commandline = section("Command line");
+    ASSERT_FALSE(commandline.blocks.empty())
+        << "README.md's Command line section shows no synopsis in a block";
+    const auto r = runtool(std::vector<std::string>{});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_PRED_FORMAT2(sametext, r.err, "Usage:  " + commandline.blocks[0])
+        << "README.md's Command line section shows another synopsis than the usage line";
 }
 
 TEST(Readme, VersionIsTheBuilds) {

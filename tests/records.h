@@ -13,6 +13,7 @@
 
 #include "fixtures.h"
 #include "runtool.h"
+#include "sametext.h"
 
 namespace aimtrimtest {
 
@@ -74,15 +75,23 @@ struct runcase {
     std::string stdinarg = "/dev/null";  ///< standard input, replaced like args
 };
 
+/// Checks all a run wrote: standard error, standard output and status.
+inline void expectrun(const toolresult& r, const std::string& err, const std::string& out,
+                      int status) {
+    EXPECT_PRED_FORMAT2(sametext, r.err, err);
+    EXPECT_PRED_FORMAT2(sametext, r.out, out);
+    EXPECT_EQ(r.status, status);
+}
+
+/// Checks that a run printed the worked example's report and result line.
+inline void expectworked(const toolresult& r) { expectrun(r, WORKED_ERR, WORKED_OUT, 0); }
+
 /// Runs every case, each in a fresh directory, and checks all it wrote.
 inline void runcases(const std::vector<runcase>& cases) {
     for (const runcase& c : cases) {
         SCOPED_TRACE(c.label);
         const tempdir dir;
-        const toolresult r = runonfiles(dir, c.model, c.cal, c.args, c.stdinarg);
-        EXPECT_EQ(r.err, c.err);
-        EXPECT_EQ(r.out, c.out);
-        EXPECT_EQ(r.status, c.status);
+        expectrun(runonfiles(dir, c.model, c.cal, c.args, c.stdinarg), c.err, c.out, c.status);
     }
 }
 

@@ -10,16 +10,8 @@
 #   cmake -DBUILD_DIR= -DSOURCE_DIR= -DWORK_DIR= -DVERSION= -P reproducible_test.cmake
 include(${CMAKE_CURRENT_LIST_DIR}/installcheck.cmake)
 
-find_program(DPKG dpkg)
-find_program(DPKG_DEB dpkg-deb)
-find_program(DPKG_SHLIBDEPS dpkg-shlibdeps)
-find_program(DPKG_PARSECHANGELOG dpkg-parsechangelog)
-find_program(RPM rpm)
-find_program(RPMBUILD rpmbuild)
-if(NOT DPKG OR NOT DPKG_DEB OR NOT DPKG_SHLIBDEPS OR NOT DPKG_PARSECHANGELOG OR NOT RPM
-   OR NOT RPMBUILD)
-  message("SKIPPED: building both packages needs dpkg-dev and rpm")
-  return()
+if(NOT DPKG_DEV_FOUND OR NOT RPM_FOUND)
+  skip_test("building both packages needs dpkg-dev and rpm")
 endif()
 find_program(SH sh REQUIRED)
 find_program(TOUCH touch REQUIRED)

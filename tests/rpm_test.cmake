@@ -5,11 +5,8 @@
 include(${CMAKE_CURRENT_LIST_DIR}/installcheck.cmake)
 
 find_checker(RPMLINT rpmlint rpmlint)
-find_program(RPM rpm)
-find_program(RPMBUILD rpmbuild)
-if(NOT RPM OR NOT RPMBUILD)
-  message("SKIPPED: the RPM needs rpm and rpmbuild (rpm)")
-  return()
+if(NOT RPM_FOUND)
+  skip_test("the RPM needs rpm and rpmbuild (rpm)")
 endif()
 
 include(${SOURCE_DIR}/cmake/packagefilename.cmake)

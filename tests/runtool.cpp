@@ -185,7 +185,8 @@ pid_t starttool(const std::vector<std::string>& args, const runsetup& setup, con
         setlimit(RLIMIT_NOFILE, setup.limits.openfiles);
         setlimit(RLIMIT_FSIZE, setup.limits.filebytes);
         setlimit(RLIMIT_CPU, setup.limits.cpuseconds);
-        execve(argv[0], argv.data(), envp.data());
+        // A program named without a slash is looked up in PATH.
+        execvpe(argv[0], argv.data(), envp.data());
         _exit(127);
     }
     if (pipeends[1] >= 0) close(pipeends[1]);
@@ -196,12 +197,16 @@ double seconds(const timeval& t) {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
 }
 
-/// Waits for the tool and gathers what it wrote to the captured files.
-toolresult finishtool(pid_t child, const tempdir& capture) {
+/// Waits for the tool, started at start, and gathers what it wrote to the
+/// captured files.
+toolresult finishtool(pid_t child, const tempdir& capture,
+                      std::chrono::steady_clock::time_point start) {
     int wstatus = 0;
     rusage usage{};
     if (wait4(child, &wstatus, 0, &usage) != child) throw std::runtime_error("waitpid failed");
     toolresult result;
+    result.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    result.maxrsskib = usage.ru_maxrss;
     result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
     result.usercpu = seconds(usage.ru_utime);
     result.systemcpu = seconds(usage.ru_stime);
@@ -214,7 +219,8 @@ toolresult finishtool(pid_t child, const tempdir& capture) {
 
 toolresult runtool(const std::vector<std::string>& args, const runsetup& setup) {
     const tempdir capture;
-    return finishtool(starttool(args, setup, capture, -1), capture);
+    const auto start = std::chrono::steady_clock::now();
+    return finishtool(starttool(args, setup, capture, -1), capture, start);
 }
 
 toolresult runtool(const std::vector<std::string>& args, stdoutmode mode,
@@ -293,7 +299,8 @@ bool fifofeeder::feed(const std::string& head, const std::string& fill, std::siz
 }
 
 runningtool::runningtool(const std::vector<std::string>& args, int outfd)
-    : pid_(starttool(args, runsetup{}, capture_, outfd)) {}
+    : start_(std::chrono::steady_clock::now()),
+      pid_(starttool(args, runsetup{}, capture_, outfd)) {}
 
 runningtool::~runningtool() {
     if (pid_ > 0) {
@@ -305,7 +312,7 @@ runningtool::~runningtool() {
 toolresult runningtool::finish() {
     const pid_t child = pid_;
     pid_ = -1;
-    return finishtool(child, capture_);
+    return finishtool(child, capture_, start_);
 }
 
 }  // namespace aimtrimtest

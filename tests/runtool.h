@@ -5,6 +5,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -40,6 +41,9 @@ struct childlimits {
     unsigned long cpuseconds = 0;  ///< RLIMIT_CPU, past which the child dies of SIGXCPU
 };
 
+/// A kibibyte, the unit of the tests' and the benchmarks' memory figures.
+inline constexpr unsigned long KIB = 1024;
+
 /// The stdinpath that starts the tool with standard input closed.
 inline const std::string CLOSED_STDIN;
 
@@ -49,6 +53,8 @@ struct toolresult {
     int status = -1;       ///< exit status, or -1 if the child did not exit normally
     double usercpu = 0;    ///< seconds of CPU the child spent in user mode
     double systemcpu = 0;  ///< and in the kernel
+    double wall = 0;       ///< seconds from just before the child's start to its end
+    long maxrsskib = 0;    ///< the child's peak resident memory, in KiB
 };
 
 /// Everything about a run of the tool but its arguments.
@@ -70,7 +76,7 @@ struct runsetup {
     /// only those of environment.
     bool environmentonly = false;
     /// The path of a program to run in the tool's place, as the tool would
-    /// be run; empty for the tool.
+    /// be run, or its name, looked up in PATH; empty for the tool.
     std::string program;
 };
 
@@ -93,7 +99,7 @@ toolresult runtool(const std::vector<std::string>& args, stdoutmode mode = stdou
 bool emulated();
 
 /// The precision of smallestaddressspace, and a divisor of every limit it tries.
-inline constexpr unsigned long MEMORY_STEP = 8UL * 1024;
+inline constexpr unsigned long MEMORY_STEP = 8 * KIB;
 
 /// The smallest address-space limit, to within MEMORY_STEP, under which a
 /// run of args as setup says passes the check, found by bisection between
@@ -157,6 +163,7 @@ public:
 
 private:
     tempdir capture_;
+    std::chrono::steady_clock::time_point start_;
     pid_t pid_;
 };
 
