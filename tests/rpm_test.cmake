@@ -12,8 +12,7 @@ if(NOT RPM OR NOT RPMBUILD)
   return()
 endif()
 
-include(${SOURCE_DIR}/cmake/packagefilename.cmake)
-aimtrim_package_file_name(filename ignored RPM ${VERSION})
+readme_package_name(filename ignored RPM)
 make_package(RPM ${filename})
 
 function(expect_tag tag pattern)
