@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "linereader.h"  // READ_BLOCK_SIZE
 #include "records.h"
 #include "runtool.h"
+#include "writescript.h"
 
 namespace {
 
@@ -42,6 +44,21 @@ using aimtrimtest::WORKED_OUT;
 constexpr unsigned long KIB = 1024;
 constexpr unsigned long MIB = 1024 * KIB;
 
+/// The soft and the hard value of the limit of that name in the text of a
+/// /proc/PID/limits, "16384 16384"; "" if it lists no such limit.
+std::string limitvalues(const std::string& limits, const std::string& name) {
+    std::istringstream lines(limits);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.compare(0, name.size(), name) != 0) continue;
+        std::istringstream values(line.substr(name.size()));
+        std::string soft;
+        std::string hard;
+        values >> soft >> hard;
+        return soft + " " + hard;
+    }
+    return "";
+}
+
 class Limits : public ::testing::Test {
 protected:
     std::vector<std::string> worked(const std::string& model, const std::string& cal) const {
@@ -52,7 +69,14 @@ protected:
     /// worked example and the shipped one, which report; a run that warns,
     /// of a reference without a model line; and one that ends with an
     /// error, for a target without one.
+    /// The stack limit, where setup sets one, is first seen in force in a
+    /// run under it.
     void expectunchanged(const runsetup& setup, int times) const {
+        if (setup.limits.stackbytes != 0) {
+            const std::string bytes = std::to_string(setup.limits.stackbytes);
+            ASSERT_EQ(limitvalues(aimtrimtest::limitsinrun(setup), "Max stack size"),
+                      bytes + " " + bytes);
+        }
         const std::vector<aimtrimtest::runkind> runs =
             aimtrimtest::runkinds(dir_.write("model", MODEL), dir_.write("cal", CAL));
         for (const auto& run : runs) {
@@ -512,12 +536,23 @@ TEST_F(HardLimits, HeldLineGivesBackItsSpareRoom) {
 TEST_F(HardLimits, SmallestStackEveryTime) { expectunchanged(aimtrimtest::smalleststack(), 20); }
 
 // Without standard error, as on /dev/full, the report is lost and the
-// result line is not: the run succeeds.
+// result line is not: the run succeeds. The write script's log, with no
+// script, shows each write of the report failed as on a closed descriptor.
 TEST_F(HardLimits, NoStandardErrorKeepsTheResult) {
-    const toolresult r = runtool(worked(MODEL, CAL), stdoutmode::ownfile, "/dev/null", {},
-                                 aimtrimtest::stderrmode::closed);
+    runsetup setup;
+    setup.err = aimtrimtest::stderrmode::closed;
+    setup.environment = aimtrimtest::writescript("", "", dir_.path("log"));
+    const toolresult r = runtool(worked(MODEL, CAL), setup);
     EXPECT_EQ(r.out, WORKED_OUT);
+    EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.status, 0);
+    const std::vector<aimtrimtest::loggedwrite> writes =
+        aimtrimtest::loggedwrites(dir_.path("log"), 2);
+    EXPECT_FALSE(writes.empty());
+    for (const auto& w : writes) {
+        EXPECT_EQ(w.result, -1);
+        EXPECT_EQ(w.error, "EBADF");
+    }
 }
 
 // With only descriptors 0 to 2 and one more, each file must be closed

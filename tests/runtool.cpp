@@ -203,6 +203,7 @@ toolresult finishtool(pid_t child, const tempdir& capture) {
     if (wait4(child, &wstatus, 0, &usage) != child) throw std::runtime_error("waitpid failed");
     toolresult result;
     result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+    result.signal = WIFSIGNALED(wstatus) ? WTERMSIG(wstatus) : 0;
     result.usercpu = seconds(usage.ru_utime);
     result.systemcpu = seconds(usage.ru_stime);
     result.out = readfile(capture.path("out"));
@@ -241,6 +242,26 @@ unsigned long smallestaddressspace(const std::vector<std::string>& args, runsetu
         (passesunder(mid) ? works : fails) = mid;
     }
     return works;
+}
+
+// The FIFO can be opened for writing without blocking only once the tool
+// has it open for reading: by then the tool runs, under its limits.
+std::string limitsinrun(const runsetup& setup) {
+    const tempdir dir;
+    const std::string fifo = dir.path("model");
+    if (mkfifo(fifo.c_str(), 0600) != 0) throw std::runtime_error("mkfifo failed");
+    runningtool run({fifo, fifo, "40", "37"}, setup);
+    int fd = -1;
+    while ((fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK)) < 0 && errno == ENXIO) {
+        siginfo_t info{};
+        if (waitid(P_PID, static_cast<id_t>(run.pid()), &info, WEXITED | WNOHANG | WNOWAIT) != 0 ||
+            info.si_pid == run.pid())
+            return "";
+        sched_yield();
+    }
+    std::string limits = fd >= 0 ? readfile("/proc/" + std::to_string(run.pid()) + "/limits") : "";
+    if (fd >= 0) close(fd);
+    return limits;
 }
 
 fifofeeder::fifofeeder(const std::string& path, const std::string& head, const std::string& fill,
@@ -292,8 +313,8 @@ bool fifofeeder::feed(const std::string& head, const std::string& fill, std::siz
     return close(fd) == 0 && whole;
 }
 
-runningtool::runningtool(const std::vector<std::string>& args, int outfd)
-    : pid_(starttool(args, runsetup{}, capture_, outfd)) {}
+runningtool::runningtool(const std::vector<std::string>& args, const runsetup& setup, int outfd)
+    : pid_(starttool(args, setup, capture_, outfd)) {}
 
 runningtool::~runningtool() {
     if (pid_ > 0) {

@@ -47,6 +47,7 @@ struct toolresult {
     std::string out;
     std::string err;
     int status = -1;       ///< exit status, or -1 if the child did not exit normally
+    int signal = 0;        ///< the signal that ended the child, 0 if none did
     double usercpu = 0;    ///< seconds of CPU the child spent in user mode
     double systemcpu = 0;  ///< and in the kernel
 };
@@ -105,6 +106,11 @@ unsigned long smallestaddressspace(const std::vector<std::string>& args, runsetu
 
 std::string readfile(const std::string& path);
 
+/// The resource limits of a run of the tool under setup, as the kernel
+/// lists them in /proc/PID/limits while the tool waits to open its model
+/// file, a FIFO; "" if it ends first. The run is then ended.
+std::string limitsinrun(const runsetup& setup);
+
 /// A FIFO at path, fed by a child process once the tool opens it: head,
 /// then fill times over, then tail. A process rather than a thread: the
 /// tool is started by fork, and a fork from a process with threads can
@@ -143,7 +149,11 @@ private:
 /// captured as runtool captures it.
 class runningtool {
 public:
-    runningtool(const std::vector<std::string>& args, int outfd);
+    runningtool(const std::vector<std::string>& args, int outfd)
+        : runningtool(args, runsetup{}, outfd) {}
+    /// A run as setup says, but for its standard output when outfd is not
+    /// -1; setup's captured standard output is runtool's, read by finish.
+    runningtool(const std::vector<std::string>& args, const runsetup& setup, int outfd = -1);
     /// A run still going is killed.
     ~runningtool();
     runningtool(const runningtool&) = delete;
@@ -152,7 +162,8 @@ public:
     pid_t pid() const { return pid_; }
     /// What the tool has written to standard error so far.
     std::string err() const { return readfile(capture_.path("err")); }
-    /// Waits for the run to end; toolresult::out stays empty.
+    /// Waits for the run to end; toolresult::out holds what was captured,
+    /// nothing where standard output went to outfd.
     toolresult finish();
 
 private:
