@@ -228,6 +228,26 @@ TEST(LineReader, SlowInputIsSearchedOnce) {
     EXPECT_LE(searched, 2 * content.size());
 }
 
+// A line that holds no field, only blanks up to its newline, is judged
+// within itself: every search the reader may take passes over it, however
+// the lines after it begin. Should its judgement read on past its newline
+// into a wanted line's number, as an argument's scan would, it would be
+// returned as maybe wanted, and a run of such lines would cost the square
+// of its length; here the line the search returns shows it, where a
+// run of the tool on megabytes of them could show it only in time.
+TEST(LineReader, ALineWithoutAFieldIsJudgedWithinIt) {
+    const std::string after = "42 1 2 3 4 w 5 6 7 8 9 10 w 3 4\n";
+    for (const std::string blank : {"   \n", " \t\r\v\f \n", "\t\n"}) {
+        for (const aimtrim::linesearch search : aimtrimplain::runnablesearches()) {
+            SCOPED_TRACE(testing::PrintToString(blank) + ", " + aimtrim::linesearchname(search));
+            const std::string text = "\n" + blank + blank + after;
+            const char* found = aimtrim::searchfor(search)(text.data(), text.data() + text.size(),
+                                                           aimtrimplain::wantedset({42}));
+            EXPECT_EQ(found - text.data(), static_cast<std::ptrdiff_t>(1 + 2 * blank.size()));
+        }
+    }
+}
+
 TEST(LineReader, ReadErrorIsReported) {
     const descriptor dir{open("/", O_RDONLY | O_DIRECTORY)};
     ASSERT_GE(dir.get(), 0);
