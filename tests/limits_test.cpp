@@ -54,7 +54,7 @@ std::string limitvalues(const std::string& limits, const std::string& name) {
         std::string soft;
         std::string hard;
         values >> soft >> hard;
-        return soft + " " + hard;
+        return soft.append(" ").append(hard);
     }
     return "";
 }

@@ -240,7 +240,7 @@ TEST(LineReader, ALineWithoutAFieldIsJudgedWithinIt) {
     for (const std::string blank : {"   \n", " \t\r\v\f \n", "\t\n"}) {
         for (const aimtrim::linesearch search : aimtrimplain::runnablesearches()) {
             SCOPED_TRACE(testing::PrintToString(blank) + ", " + aimtrim::linesearchname(search));
-            const std::string text = "\n" + blank + blank + after;
+            const std::string text = std::string("\n").append(blank).append(blank).append(after);
             const char* found = aimtrim::searchfor(search)(text.data(), text.data() + text.size(),
                                                            aimtrimplain::wantedset({42}));
             EXPECT_EQ(found - text.data(), static_cast<std::ptrdiff_t>(1 + 2 * blank.size()));
