@@ -104,7 +104,10 @@ runsetup stacklimit(unsigned long bytes) {
 // The read block, the wanted set and the run's state are not on the stack,
 // so the tool needs little of it: a run under 256 KiB is the run under the
 // default. The smallest stack is among the HardLimits tests.
-TEST_F(Limits, SmallStackChangesNothing) { expectunchanged(stacklimit(256 * KIB), 1); }
+TEST_F(Limits, SmallStackChangesNothing) {
+    if (aimtrimtest::testsemulated()) GTEST_SKIP() << "qemu-user keeps a stack limit to itself";
+    expectunchanged(stacklimit(256 * KIB), 1);
+}
 
 // A reader that has gone is a failed write like any other, not a silent
 // death by SIGPIPE.

@@ -19,8 +19,8 @@
 #include "scratch.h"
 
 // The unit tests' memchr: the linker's --wrap=memchr (tests/CMakeLists.txt)
-// sends every call of it in the unit tests and in the code under test here,
-// and this calls the C library's. Where a newlinecount is open in the
+// sends here every call of memchr in this program, the line reader's among
+// them, and this calls the C library's. Where a newlinecount is open in the
 // calling thread, it counts the bytes each search for a newline looked at:
 // up to and with the newline found, or all it was given.
 namespace {
@@ -185,11 +185,12 @@ TEST(LineReader, ShortReadsFromAPipe) {
 // not from the line's start: else a line of n bytes read in pieces of k
 // costs n * n / 2k bytes of search. Here a line of 1 MiB, within one block,
 // comes through a pipe that holds 4 KiB at most, so that no read takes
-// more: 256 reads or more, and some 128 MiB of search should each go back
-// to the line's start. The search is counted, not timed: memchr, which
-// the reader's newline search calls, counts the bytes it looks at (see
-// newlinecount above), which must be at least the line's, as every byte
-// is looked at once, and at most twice what was read.
+// more: 256 reads or more, and some 128 MiB of search should each of them
+// go back to the line's start, against 1 MiB once. The search is counted,
+// not timed: memchr, which the reader's newline search calls, counts the
+// bytes it looks at (see newlinecount above), which must be at least the
+// line's, as every byte is looked at once, and at most twice what was
+// read.
 TEST(LineReader, SlowInputIsSearchedOnce) {
     constexpr std::size_t LINE = std::size_t{1} << 20;
     const std::string wanted = "42 1 2 3 4 w 5 6 7 8 9 10 w 3 4\n";

@@ -69,6 +69,11 @@ void openonto(const char* path, int flags, int target) {
 
 bool emulated() { return !emulatorcommand().empty(); }
 
+bool testsemulated() {
+    const std::vector<std::string> crossemulator = {AIMTRIM_EMULATOR};
+    return !crossemulator.empty();
+}
+
 std::string sanitizeroptions(const std::string& options) {
     const char* inherited = std::getenv("ASAN_OPTIONS");
     return "ASAN_OPTIONS=" + std::string(inherited != nullptr ? inherited : "") + ":" + options;

@@ -93,6 +93,11 @@ toolresult runtool(const std::vector<std::string>& args, stdoutmode mode = stdou
 /// its own, so limits on those cannot be tested there.
 bool emulated();
 
+/// True if the test program itself runs under an emulator, as in a cross
+/// build. qemu-user keeps to itself a limit on the stack that a program it
+/// runs sets, so that runtool cannot set one for the tool there.
+bool testsemulated();
+
 /// The precision of smallestaddressspace, and a divisor of every limit it tries.
 inline constexpr unsigned long MEMORY_STEP = 8UL * 1024;
 
