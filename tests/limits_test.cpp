@@ -560,7 +560,8 @@ TEST_F(HardLimits, NoStandardErrorKeepsTheResult) {
 
 // With only descriptors 0 to 2 and one more, each file must be closed
 // before the next is opened; so too with standard input closed and its
-// descriptor the only one free.
+// descriptor the only one free. The limit is first seen in force in a run
+// under it.
 TEST_F(HardLimits, OneFileOpenAtATime) {
     const struct {
         const char* label;
@@ -572,8 +573,13 @@ TEST_F(HardLimits, OneFileOpenAtATime) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
-        const toolresult r =
-            runtool(worked(MODEL, CAL), stdoutmode::ownfile, c.stdinpath, {0, 0, c.openfiles});
+        runsetup setup;
+        setup.stdinpath = c.stdinpath;
+        setup.limits.openfiles = c.openfiles;
+        const std::string files = std::to_string(c.openfiles);
+        EXPECT_EQ(limitvalues(aimtrimtest::limitsinrun(setup), "Max open files"),
+                  files + " " + files);
+        const toolresult r = runtool(worked(MODEL, CAL), setup);
         EXPECT_EQ(r.err, WORKED_ERR);
         EXPECT_EQ(r.out, WORKED_OUT);
         EXPECT_EQ(r.status, 0);
