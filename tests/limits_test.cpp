@@ -59,6 +59,11 @@ std::string limitvalues(const std::string& limits, const std::string& name) {
     return "";
 }
 
+/// A limit's soft and hard values, each value, as limitvalues gives them.
+std::string bothvalues(unsigned long value) {
+    return std::to_string(value).append(" ").append(std::to_string(value));
+}
+
 class Limits : public ::testing::Test {
 protected:
     std::vector<std::string> worked(const std::string& model, const std::string& cal) const {
@@ -73,9 +78,8 @@ protected:
     /// run under it.
     void expectunchanged(const runsetup& setup, int times) const {
         if (setup.limits.stackbytes != 0) {
-            const std::string bytes = std::to_string(setup.limits.stackbytes);
             ASSERT_EQ(limitvalues(aimtrimtest::limitsinrun(setup), "Max stack size"),
-                      bytes + " " + bytes);
+                      bothvalues(setup.limits.stackbytes));
         }
         const std::vector<aimtrimtest::runkind> runs =
             aimtrimtest::runkinds(dir_.write("model", MODEL), dir_.write("cal", CAL));
@@ -576,9 +580,8 @@ TEST_F(HardLimits, OneFileOpenAtATime) {
         runsetup setup;
         setup.stdinpath = c.stdinpath;
         setup.limits.openfiles = c.openfiles;
-        const std::string files = std::to_string(c.openfiles);
         EXPECT_EQ(limitvalues(aimtrimtest::limitsinrun(setup), "Max open files"),
-                  files + " " + files);
+                  bothvalues(c.openfiles));
         const toolresult r = runtool(worked(MODEL, CAL), setup);
         EXPECT_EQ(r.err, WORKED_ERR);
         EXPECT_EQ(r.out, WORKED_OUT);
