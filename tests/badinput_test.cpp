@@ -226,13 +226,14 @@ TEST(BadInput, FifoAsAFilePath) {
 
 namespace {
 
-// A run of lines that hold no field is passed over in time linear in its
-// length, before or between the records: a line's judgement never reads on
-// into the lines after it. Read in quadratic time, as once, 2 MiB of empty
-// lines would take about an hour; read in linear time they take well under
-// a tenth of a second, and under valgrind well under a second, so only a
-// change of complexity can reach the limit on CPU time.
-TEST(BadInput, RunsOfLinesWithoutAFieldTakeLinearTime) {
+// Runs of lines that hold no field, of many blocks each, before or between
+// the records, are passed over. That a line's judgement never reads on into
+// the lines after it, which keeps such a run's cost linear in its length,
+// is shown by LineReader.ALineWithoutAFieldIsJudgedWithinIt and
+// ScanNumber.ARecordsFieldEndsAtItsNewline; the limit on CPU time here only
+// stops a run gone quadratic, which would take about an hour, where a
+// sound one takes well under a second, under valgrind too.
+TEST(BadInput, RunsOfLinesWithoutAField) {
     constexpr std::size_t RUN_BYTES = 2 << 20;
     constexpr unsigned long CPU_SECONDS = 10;
     for (const std::string line : {"\n", "   \n", " \t\r\v\f \n"}) {

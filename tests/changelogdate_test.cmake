@@ -10,16 +10,23 @@
 #   one digit, several blanks, offsets of both signs, leap days and the last
 #   day of every month, must read as dpkg-parsechangelog reads them;
 # - dates that are none, or not on the calendar, must end the run with
-#   their message, which a configuration shows as it stops.
+#   their message, which a configuration shows as it stops; those that
+#   dpkg-parsechangelog refuses as badly formatted (minutes or seconds of
+#   one digit or three, an offset without its sign) must be refused by it
+#   too.
+# Every entry's bullet holds " -- ", as a sentence may, which is no trailer.
 #   cmake -DSOURCE_DIR= -DWORK_DIR= -P changelogdate_test.cmake
 include(${SOURCE_DIR}/cmake/changelogdate.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/scriptcheck.cmake)
 
+# The changes of every entry: a bullet, and a line of it, that hold " -- "
+# where a trailer line would begin, but not at the start of a line.
+set(changes "  * Faster reading -- twice as fast.\n    -- and an aside on a line of its own.\n")
 # A changelog whose latest entry has the trailer line given, then an older
 # entry, which must not count.
 function(make_changelog out trailer)
-  string(CONCAT changelog "aimtrim (1.0.1) unstable; urgency=medium\n\n  * A change.\n\n"
-         "${trailer}\n\naimtrim (1.0.0) unstable; urgency=medium\n\n  * Before.\n\n"
+  string(CONCAT changelog "aimtrim (1.0.1) unstable; urgency=medium\n\n${changes}\n"
+         "${trailer}\n\naimtrim (1.0.0) unstable; urgency=medium\n\n${changes}\n"
          " -- Someone Else <else@example.org>  Mon, 01 Jan 2001 00:00:00 +0000\n")
   set(${out} "${changelog}" PARENT_SCOPE)
 endfunction()
@@ -87,7 +94,7 @@ endforeach()
 # latest first, read at once.
 set(all "")
 foreach(date IN LISTS dates)
-  string(APPEND all "aimtrim (1.0.0) unstable; urgency=medium\n\n  * A change.\n\n${signed}${date}\n\n")
+  string(APPEND all "aimtrim (1.0.0) unstable; urgency=medium\n\n${changes}\n${signed}${date}\n\n")
 endforeach()
 file(WRITE ${WORK_DIR}/all "${all}")
 if(DPKG_PARSECHANGELOG)
@@ -124,15 +131,34 @@ set(stops
   "${signed}Fri, 18 Dec 2026 23:60:00 +0000=the changelog's latest entry has a date that is not on the calendar"
   "${signed}Fri, 18 Dec 2026 23:59:60 +0000=the changelog's latest entry has a date that is not on the calendar"
   "${signed}Thu, 29 Feb 2100 00:00:00 +0000=the changelog's latest entry has a date that is not on the calendar"
-  # No week day, one blank before the date, a year of two digits, an offset
-  # of five: the older entry's date must not stand in for the latest's.
+  # No week day, one blank before the date: the older entry's date must not
+  # stand in for the latest's.
   "${signed}18 Dec 2026 00:00:00 +0000=the changelog's latest entry has no date such as"
-  "${signed}Fri, 18 Dec 2026 00:00:00 +00000=the changelog's latest entry has no date such as"
   " -- A Maintainer <someone@example.org> Fri, 18 Dec 2026 00:00:00 +0000=the changelog's latest entry has no date such as"
-  "${signed}Fri, 18 Dec 26 00:00:00 +0000=the changelog's latest entry has no date such as"
   "  * No trailer line.=no dated entry in the changelog")
 foreach(date IN LISTS past_the_end)
   list(APPEND stops "${signed}${date}=the changelog's latest entry has a date that is not on the calendar")
+endforeach()
+# The dates that dpkg-parsechangelog refuses as a badly formatted trailer
+# line, reading no time at all: an hour, minutes or seconds of too many
+# digits, minutes or seconds of one, a year of two digits, an offset of
+# five digits or without its sign.
+set(badly_formatted
+  "Mon, 1 Mar 2027 009:05:07 +0000" "Mon, 1 Mar 2027 09:5:07 +0000"
+  "Mon, 1 Mar 2027 09:05:7 +0000" "Mon, 1 Mar 2027 09:005:07 +0000"
+  "Mon, 1 Mar 2027 09:05:007 +0000" "Fri, 18 Dec 26 00:00:00 +0000"
+  "Fri, 18 Dec 2026 00:00:00 +00000" "Fri, 18 Dec 2026 00:00:00 0000")
+foreach(date IN LISTS badly_formatted)
+  list(APPEND stops "${signed}${date}=the changelog's latest entry has no date such as")
+  if(DPKG_PARSECHANGELOG)
+    file(WRITE ${WORK_DIR}/refused "aimtrim (1.0.1) unstable; urgency=medium\n\n${changes}\n${signed}${date}\n")
+    execute_process(COMMAND ${DPKG_PARSECHANGELOG} -l ${WORK_DIR}/refused -STimestamp
+                    OUTPUT_VARIABLE by_dpkg ERROR_VARIABLE warned)
+    string(STRIP "${by_dpkg}" by_dpkg)
+    expect_equal("dpkg-parsechangelog's date of \"${date}\"" "${by_dpkg}" "")
+    expect_match("what dpkg-parsechangelog says of \"${date}\"" "${warned}"
+                 "^dpkg-parsechangelog: warning: [^\n]*: badly formatted trailer line\n")
+  endif()
 endforeach()
 foreach(stop IN LISTS stops)
   string(REGEX MATCH "^([^=]*)=(.*)$" ignored "${stop}")

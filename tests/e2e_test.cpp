@@ -19,6 +19,7 @@
 #include "records.h"
 #include "runtool.h"
 #include "scratch.h"
+#include "writescript.h"
 
 namespace {
 
@@ -34,6 +35,7 @@ using aimtrimtest::report;
 using aimtrimtest::runcase;
 using aimtrimtest::runsetup;
 using aimtrimtest::runtool;
+using aimtrimtest::scriptmismatch;
 using aimtrimtest::stderrmode;
 using aimtrimtest::stdoutmode;
 using aimtrimtest::tempdir;
@@ -42,6 +44,7 @@ using aimtrimtest::USAGE;
 using aimtrimtest::widetarget;
 using aimtrimtest::WORKED_ERR;
 using aimtrimtest::WORKED_OUT;
+using aimtrimtest::writescript;
 
 /// Lines for scan 7, which no case asks for, exactly size bytes in all.
 std::string filler(std::size_t size) {
@@ -456,11 +459,17 @@ TEST_F(EndToEndStreams, StandardInputClosed) {
 // The report on standard error is for reading: where it cannot be written,
 // the result line still is, and the run succeeds. The same with standard
 // error closed is among the limits tests, since valgrind cannot run so.
+// The write script's log, with no script, shows each write of the report
+// failed as writes to /dev/full fail.
 TEST_F(EndToEndStreams, LostReportKeepsTheResult) {
-    const toolresult r =
-        runtool(worked(), stdoutmode::ownfile, "/dev/null", {}, stderrmode::devfull);
+    runsetup setup;
+    setup.err = stderrmode::devfull;
+    setup.environment = writescript("", "", dir_.path("log"));
+    const toolresult r = runtool(worked(), setup);
     EXPECT_EQ(r.out, WORKED_OUT);
+    EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.status, 0);
+    aimtrimtest::expecteverywritefailed(dir_.path("log"), 2, "ENOSPC");
 }
 
 TEST_F(EndToEndStreams, FailedResultWriteIsAnError) {
@@ -471,27 +480,12 @@ TEST_F(EndToEndStreams, FailedResultWriteIsAnError) {
     }
 }
 
-/// The variables that preload writescript.cpp's write() into the tool and
-/// give it the scripts of standard output and standard error.
-std::vector<std::string> writescript(const std::string& outscript,
-                                     const std::string& errscript = "") {
-    std::vector<std::string> environment = {"LD_PRELOAD=" AIMTRIM_WRITESCRIPT,
-                                            "AIMTRIM_TEST_WRITES=" + outscript,
-                                            "AIMTRIM_TEST_ERRWRITES=" + errscript};
-#ifdef AIMTRIM_SANITIZED
-    // AddressSanitizer stops a program whose libraries come before its own,
-    // as a preloaded one does, unless told that this is meant.
-    environment.push_back(aimtrimtest::sanitizeroptions("verify_asan_link_order=0"));
-#endif
-    return environment;
-}
-
 // A write may take fewer bytes than it was given (at a file-size limit, or
 // on a pipe, socket or terminal when a signal comes), or none, failing with
 // EINTR, when a signal comes before it takes any: the tool goes on from
 // where the write stopped until the line is whole. Each word of a script
-// answers one write of the result line (see writescript.cpp); a failure
-// after a short write is still a failed write.
+// answers one write of the result line (see writescript.cpp), as its log
+// must show; a failure after a short write is still a failed write.
 TEST_F(EndToEndStreams, ShortAndInterruptedWritesAreContinued) {
     const struct {
         const char* script;
@@ -507,11 +501,14 @@ TEST_F(EndToEndStreams, ShortAndInterruptedWritesAreContinued) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.script);
         runsetup setup;
-        setup.environment = writescript(c.script);
+        const tempdir logdir;
+        setup.environment = writescript(c.script, "", logdir.path("log"));
         const toolresult r = runtool(worked(), setup);
         EXPECT_EQ(r.out, c.out);
         EXPECT_EQ(r.err, c.err);
         EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(scriptmismatch(aimtrimtest::loggedwrites(logdir.path("log"), 1), c.script), "");
+        EXPECT_EQ(scriptmismatch(aimtrimtest::loggedwrites(logdir.path("log"), 2), ""), "");
     }
 }
 
@@ -519,8 +516,9 @@ TEST_F(EndToEndStreams, ShortAndInterruptedWritesAreContinued) {
 // after short and interrupted writes until it is whole: the report, an
 // error line and the usage line. A failed write loses the rest of its line
 // alone; the lines after it still come, and the run ends as it would have.
-// Each word of a script answers one write to standard error. On one file
-// shared by both streams, the result line still comes after the report.
+// Each word of a script answers one write to standard error, as the
+// log must show. On one file shared by both streams, the result line still
+// comes after the report.
 TEST_F(EndToEndStreams, ShortAndInterruptedWritesToStandardErrorAreContinued) {
     const std::string FIRST = "static pointing model:  (10.0, -5.0)\n";
     ASSERT_EQ(WORKED_ERR.substr(0, FIRST.size()), FIRST);
@@ -561,11 +559,16 @@ TEST_F(EndToEndStreams, ShortAndInterruptedWritesToStandardErrorAreContinued) {
         SCOPED_TRACE(c.label);
         runsetup setup;
         setup.out = c.mode;
-        setup.environment = writescript(c.outscript, c.errscript);
+        const tempdir logdir;
+        setup.environment = writescript(c.outscript, c.errscript, logdir.path("log"));
         const toolresult r = runtool(c.args, setup);
         EXPECT_EQ(r.err, c.err);
         EXPECT_EQ(r.out, c.out);
         EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(scriptmismatch(aimtrimtest::loggedwrites(logdir.path("log"), 2), c.errscript),
+                  "");
+        EXPECT_EQ(scriptmismatch(aimtrimtest::loggedwrites(logdir.path("log"), 1), c.outscript),
+                  "");
     }
 }
 
@@ -610,6 +613,9 @@ bool onstdout(const std::string& call) {
 // it. So the stop is sent again until the tool is seen stopped, and only
 // then is it continued. The test polls without sleeping, and cannot wait
 // long: the tool's write gives up at the send timeout, and then it ends.
+// The write script, preloaded with no script, logs the kernel's answers:
+// the first write of the line must have failed with EINTR, as though the
+// script had said so, and the next gone through whole.
 TEST_F(EndToEndStreams, WriteInterruptedWhileBlockedIsRetried) {
     int ends[2] = {-1, -1};
     ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
@@ -625,7 +631,9 @@ TEST_F(EndToEndStreams, WriteInterruptedWhileBlockedIsRetried) {
             filled += static_cast<std::size_t>(n);
     }
 
-    aimtrimtest::runningtool run(worked(), tool.get());
+    runsetup setup;
+    setup.environment = writescript("", "", dir_.path("log"));
+    aimtrimtest::runningtool run(worked(), setup, tool.get());
     tool.reset();
     const pid_t pid = run.pid();
     const auto ended = [&run] {
@@ -658,6 +666,7 @@ TEST_F(EndToEndStreams, WriteInterruptedWhileBlockedIsRetried) {
     EXPECT_EQ(got.substr(std::min(filled, got.size())), WORKED_OUT);
     EXPECT_EQ(r.err, WORKED_ERR);
     EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(scriptmismatch(aimtrimtest::loggedwrites(dir_.path("log"), 1), "EINTR"), "");
 }
 
 // At a file-size limit (ulimit -f) a write takes what fits and the next one

@@ -32,6 +32,36 @@ function(report_unchecked)
   endif()
 endfunction()
 
+# Sets out to the file name that README.md's recipe gives the package of
+# generator (DEB or RPM), and arch_out to this machine's architecture as
+# dpkg or rpm names it. The README names the packages for amd64 (x86_64
+# to rpm); on another machine that one word of its name is the machine's.
+# The name comes from the README's text rather than from
+# cmake/packagefilename.cmake, which names the packages cpack makes, so
+# that the two must agree.
+function(readme_package_name out arch_out generator)
+  file(READ ${SOURCE_DIR}/README.md readme)
+  if(generator STREQUAL "DEB")
+    set(name_re "build/default/(aimtrim_[^ \n]+)_amd64\\.deb")
+    set(query dpkg --print-architecture)
+  else()
+    set(name_re "build/default/(aimtrim-[^ \n]+)\\.x86_64\\.rpm")
+    set(query rpm --eval %{_arch})
+  endif()
+  if(NOT readme MATCHES "${name_re}")
+    message(FATAL_ERROR "README.md's recipe names no ${generator} package: no match for ${name_re}")
+  endif()
+  set(stem "${CMAKE_MATCH_1}")
+  run_or_fail(arch ${query})
+  string(STRIP "${arch}" arch)
+  if(generator STREQUAL "DEB")
+    set(${out} "${stem}_${arch}.deb" PARENT_SCOPE)
+  else()
+    set(${out} "${stem}.${arch}.rpm" PARENT_SCOPE)
+  endif()
+  set(${arch_out} "${arch}" PARENT_SCOPE)
+endfunction()
+
 # Makes the package of a cpack generator from the build tree in WORK_DIR,
 # emptied first, and sets package to its path; it must be the only file
 # made there and be named filename.

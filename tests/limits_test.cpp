@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "linereader.h"  // READ_BLOCK_SIZE
 #include "records.h"
 #include "runtool.h"
+#include "writescript.h"
 
 namespace {
 
@@ -42,6 +44,26 @@ using aimtrimtest::WORKED_OUT;
 
 constexpr unsigned long MIB = 1024 * KIB;
 
+/// The soft and the hard value of the limit of that name in the text of a
+/// /proc/PID/limits, "16384 16384"; "" if it lists no such limit.
+std::string limitvalues(const std::string& limits, const std::string& name) {
+    std::istringstream lines(limits);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.compare(0, name.size(), name) != 0) continue;
+        std::istringstream values(line.substr(name.size()));
+        std::string soft;
+        std::string hard;
+        values >> soft >> hard;
+        return soft.append(" ").append(hard);
+    }
+    return "";
+}
+
+/// A limit's soft and hard values, each value, as limitvalues gives them.
+std::string bothvalues(unsigned long value) {
+    return std::to_string(value).append(" ").append(std::to_string(value));
+}
+
 class Limits : public ::testing::Test {
 protected:
     std::vector<std::string> worked(const std::string& model, const std::string& cal) const {
@@ -52,7 +74,13 @@ protected:
     /// worked example and the shipped one, which report; a run that warns,
     /// of a reference without a model line; and one that ends with an
     /// error, for a target without one.
+    /// The stack limit, where setup sets one, is first seen in force in a
+    /// run under it.
     void expectunchanged(const runsetup& setup, int times) const {
+        if (setup.limits.stackbytes != 0) {
+            ASSERT_EQ(limitvalues(aimtrimtest::limitsinrun(setup), "Max stack size"),
+                      bothvalues(setup.limits.stackbytes));
+        }
         const std::vector<aimtrimtest::runkind> runs =
             aimtrimtest::runkinds(dir_.write("model", MODEL), dir_.write("cal", CAL));
         for (const auto& run : runs) {
@@ -80,7 +108,10 @@ runsetup stacklimit(unsigned long bytes) {
 // The read block, the wanted set and the run's state are not on the stack,
 // so the tool needs little of it: a run under 256 KiB is the run under the
 // default. The smallest stack is among the HardLimits tests.
-TEST_F(Limits, SmallStackChangesNothing) { expectunchanged(stacklimit(256 * KIB), 1); }
+TEST_F(Limits, SmallStackChangesNothing) {
+    if (aimtrimtest::testsemulated()) GTEST_SKIP() << "qemu-user keeps a stack limit to itself";
+    expectunchanged(stacklimit(256 * KIB), 1);
+}
 
 // A reader that has gone is a failed write like any other, not a silent
 // death by SIGPIPE.
@@ -513,17 +544,23 @@ TEST_F(HardLimits, HeldLineGivesBackItsSpareRoom) {
 TEST_F(HardLimits, SmallestStackEveryTime) { expectunchanged(aimtrimtest::smalleststack(), 20); }
 
 // Without standard error, as on /dev/full, the report is lost and the
-// result line is not: the run succeeds.
+// result line is not: the run succeeds. The write script's log, with no
+// script, shows each write of the report failed as on a closed descriptor.
 TEST_F(HardLimits, NoStandardErrorKeepsTheResult) {
-    const toolresult r = runtool(worked(MODEL, CAL), stdoutmode::ownfile, "/dev/null", {},
-                                 aimtrimtest::stderrmode::closed);
+    runsetup setup;
+    setup.err = aimtrimtest::stderrmode::closed;
+    setup.environment = aimtrimtest::writescript("", "", dir_.path("log"));
+    const toolresult r = runtool(worked(MODEL, CAL), setup);
     EXPECT_EQ(r.out, WORKED_OUT);
+    EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.status, 0);
+    aimtrimtest::expecteverywritefailed(dir_.path("log"), 2, "EBADF");
 }
 
 // With only descriptors 0 to 2 and one more, each file must be closed
 // before the next is opened; so too with standard input closed and its
-// descriptor the only one free.
+// descriptor the only one free. The limit is first seen in force in a run
+// under it.
 TEST_F(HardLimits, OneFileOpenAtATime) {
     const struct {
         const char* label;
@@ -535,8 +572,12 @@ TEST_F(HardLimits, OneFileOpenAtATime) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
-        const toolresult r =
-            runtool(worked(MODEL, CAL), stdoutmode::ownfile, c.stdinpath, {0, 0, c.openfiles});
+        runsetup setup;
+        setup.stdinpath = c.stdinpath;
+        setup.limits.openfiles = c.openfiles;
+        EXPECT_EQ(limitvalues(aimtrimtest::limitsinrun(setup), "Max open files"),
+                  bothvalues(c.openfiles));
+        const toolresult r = runtool(worked(MODEL, CAL), setup);
         aimtrimtest::expectworked(r);
     }
 }

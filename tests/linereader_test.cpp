@@ -5,14 +5,11 @@
 #include "linereader.h"
 
 #include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <csignal>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,6 +18,50 @@
 #include "plainreader.h"
 #include "readcheck.h"
 #include "scratch.h"
+
+// The unit tests' memchr: the linker's --wrap=memchr (tests/CMakeLists.txt)
+// sends here every call of memchr in this program, the line reader's among
+// them, and this calls the C library's. Where a newlinecount is open in the
+// calling thread, it counts the bytes each search for a newline looked at:
+// up to and with the newline found, or all it was given.
+namespace {
+
+class newlinecount;
+thread_local newlinecount* openedcount = nullptr;
+
+/// Counts the bytes memchr looks at for newlines in this thread while it
+/// lives.
+class newlinecount {
+public:
+    newlinecount() { openedcount = this; }
+    ~newlinecount() { openedcount = nullptr; }
+    newlinecount(const newlinecount&) = delete;
+    newlinecount& operator=(const newlinecount&) = delete;
+
+    std::size_t bytes() const { return bytes_; }
+    void add(std::size_t bytes) { bytes_ += bytes; }
+
+private:
+    std::size_t bytes_ = 0;
+};
+
+}  // namespace
+
+// The names the linker gives the wrapper and the wrapped function.
+// NOLINTBEGIN(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp)
+extern "C" void* __real_memchr(const void* s, int c, std::size_t n);
+extern "C" void* __wrap_memchr(const void* s, int c, std::size_t n) {
+    void* found = __real_memchr(s, c, n);
+    if (openedcount != nullptr && c == '\n') {
+        openedcount->add(found != nullptr
+                             ? static_cast<std::size_t>(static_cast<const char*>(found) -
+                                                        static_cast<const char*>(s)) +
+                                   1
+                             : n);
+    }
+    return found;
+}
+// NOLINTEND(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp)
 
 namespace {
 
@@ -139,49 +180,70 @@ TEST(LineReader, ShortReadsFromAPipe) {
 // A slow input hands the reader a few bytes at a time, and the search for
 // an unfinished line's newline must go on from where the last one stopped,
 // not from the line's start: else a line of n bytes read in pieces of k
-// costs n * n / 2k bytes of search. Here a line of nearly 64 MiB, within one
-// block, comes through a pipe that holds 4 KiB at most: 16,384 reads, and
-// 512 GiB of search should each go back to the line's start, against 64 MiB
-// once. The reader runs in a child process under a limit of 10 s of CPU,
-// dozens of times what it needs even under an emulator, so a search that
-// goes back ends it with SIGXCPU. No clock is read.
+// costs n * n / 2k bytes of search. Here a line of 1 MiB, within one block,
+// comes through a pipe that holds 4 KiB at most, so that no read takes
+// more: 256 reads or more, and some 128 MiB of search should each of them
+// go back to the line's start, against 1 MiB once. The search is counted,
+// not timed: memchr, which the reader's newline search calls, counts the
+// bytes it looks at (see newlinecount above), which must be at least the
+// line's, as every byte is looked at once, and at most twice what was
+// read.
 TEST(LineReader, SlowInputIsSearchedOnce) {
-    constexpr std::size_t BLOCK = std::size_t{64} << 20;
+    constexpr std::size_t LINE = std::size_t{1} << 20;
     const std::string wanted = "42 1 2 3 4 w 5 6 7 8 9 10 w 3 4\n";
+    const std::string content = "99 " + std::string(LINE - 4, 'x') + "\n" + wanted;
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
-    const int readend = fds[0];
-    const int writeend = fds[1];
-    ASSERT_GT(fcntl(writeend, F_SETPIPE_SZ, 4096), 0);
-    const pid_t reader = fork();
-    if (reader == 0) {
-        const rlimit cpu = {10, 10};
-        close(writeend);
-        std::vector<char> block(BLOCK);
-        aimtrim::linereader lines(readend, block, aimtrimplain::wantedset({42}),
-                                  aimtrim::bestlinesearch());
-        const char* line = setrlimit(RLIMIT_CPU, &cpu) == 0 ? lines.next() : nullptr;
-        const bool right = line != nullptr && line == wanted.substr(0, wanted.size() - 1) &&
-                           lines.next() == nullptr && !lines.failed();
-        _exit(right ? 0 : 1);
+    const descriptor readend(fds[0]);
+    descriptor writeend(fds[1]);
+    ASSERT_GT(fcntl(writeend.get(), F_SETPIPE_SZ, 4096), 0);
+    std::thread writer([&content, &writeend] {
+        for (std::size_t at = 0; at < content.size(); at += 4096) {
+            const std::size_t n = std::min<std::size_t>(4096, content.size() - at);
+            if (write(writeend.get(), content.data() + at, n) != static_cast<ssize_t>(n)) break;
+        }
+        writeend.reset();
+    });
+    std::vector<char> block(2 * LINE);
+    aimtrim::linereader lines(readend.get(), block, aimtrimplain::wantedset({42}),
+                              aimtrim::bestlinesearch());
+    std::string got;
+    std::size_t searched = 0;
+    {
+        const newlinecount count;
+        if (const char* line = lines.next()) got = line;
+        EXPECT_EQ(lines.next(), nullptr);
+        searched = count.bytes();
     }
-    // Only the reader holds the read end, so that the writes below fail,
-    // with SIGPIPE ignored, rather than block once it has gone.
-    close(readend);
-    ASSERT_GT(reader, 0);
-    const auto pipeaction = std::signal(SIGPIPE, SIG_IGN);
-    // The long line, unwanted, then a wanted one; written 4 KiB at a time.
-    const std::string content = "99 " + std::string(BLOCK - 4096, 'x') + "\n" + wanted;
-    for (std::size_t at = 0; at < content.size(); at += 4096) {
-        const std::size_t n = std::min<std::size_t>(4096, content.size() - at);
-        if (write(writeend, content.data() + at, n) != static_cast<ssize_t>(n)) break;
+    // Whatever the reader left unread, so that the writer ends.
+    char rest[4096];
+    while (read(readend.get(), rest, sizeof rest) > 0) {
     }
-    close(writeend);
-    std::signal(SIGPIPE, pipeaction);
-    int status = 0;
-    ASSERT_EQ(waitpid(reader, &status, 0), reader);
-    EXPECT_TRUE(WIFEXITED(status)) << "the reader died of signal " << WTERMSIG(status);
-    EXPECT_EQ(status, 0);
+    writer.join();
+    EXPECT_EQ(got + "\n", wanted);
+    EXPECT_FALSE(lines.failed());
+    EXPECT_GE(searched, LINE);
+    EXPECT_LE(searched, 2 * content.size());
+}
+
+// A line that holds no field, only blanks up to its newline, is judged
+// within itself: every search the reader may take passes over it, however
+// the lines after it begin. Should its judgement read on past its newline
+// into a wanted line's number, as an argument's scan would, it would be
+// returned as maybe wanted, and a run of such lines would cost the square
+// of its length; here the line the search returns shows it, where a
+// run of the tool on megabytes of them could show it only in time.
+TEST(LineReader, ALineWithoutAFieldIsJudgedWithinIt) {
+    const std::string after = "42 1 2 3 4 w 5 6 7 8 9 10 w 3 4\n";
+    for (const std::string blank : {"   \n", " \t\r\v\f \n", "\t\n"}) {
+        for (const aimtrim::linesearch search : aimtrimplain::runnablesearches()) {
+            SCOPED_TRACE(testing::PrintToString(blank) + ", " + aimtrim::linesearchname(search));
+            const std::string text = std::string("\n").append(blank).append(blank).append(after);
+            const char* found = aimtrim::searchfor(search)(text.data(), text.data() + text.size(),
+                                                           aimtrimplain::wantedset({42}));
+            EXPECT_EQ(found - text.data(), static_cast<std::ptrdiff_t>(1 + 2 * blank.size()));
+        }
+    }
 }
 
 TEST(LineReader, ReadErrorIsReported) {

@@ -10,8 +10,7 @@ if(NOT DPKG_DEV_FOUND)
   skip_test("the package needs dpkg, dpkg-deb and dpkg-shlibdeps (dpkg-dev)")
 endif()
 
-include(${SOURCE_DIR}/cmake/packagefilename.cmake)
-aimtrim_package_file_name(filename arch DEB ${VERSION})
+readme_package_name(filename arch DEB)
 make_package(DEB ${filename})
 
 function(expect_field field pattern)
@@ -28,18 +27,29 @@ expect_field(Depends "(^|, )libc6 \\(>= [0-9.]+\\)")
 expect_field(Description "^[^\n]+\n( [^\n]+\n)+$")
 
 # The modes and owners of the package's members as dpkg-deb writes them:
-# the ar archive's members rw-r--r-- and owned by 0/0, and in both its
+# in the ar archive, whose member headers are read here byte for byte (see
+# cmake/cpack_postbuild.cmake for their layout), the owner and group fields
+# "0     " and the mode field "100644  ", whatever the umask; and in both its
 # tarballs every entry owned by root, the directories and the programs
 # rwxr-xr-x, and every other file rw-r--r--.
-find_program(AR ar REQUIRED)
 find_program(TAR tar REQUIRED)
-run_or_fail(members ${AR} tv ${package})
-string(REGEX MATCHALL "[^\n]+" members "${members}")
-list(LENGTH members count)
-expect_equal("members of the package" "${count}" "3")
-foreach(member IN LISTS members)
-  expect_match("a member of the package, as ar lists it" "${member}" "^rw-r--r-- 0/0 ")
-endforeach()
+file(READ ${package} magic LIMIT 8)
+expect_equal("the start of the package" "${magic}" "!<arch>\n")
+file(SIZE ${package} end)
+set(members "")
+set(offset 8)
+while(offset LESS end)
+  file(READ ${package} header OFFSET ${offset} LIMIT 60)
+  string(SUBSTRING "${header}" 0 16 name)
+  string(STRIP "${name}" name)
+  list(APPEND members ${name})
+  string(SUBSTRING "${header}" 28 20 fields)
+  expect_equal("owner, group and mode of the member ${name}" "${fields}" "0     0     100644  ")
+  string(SUBSTRING "${header}" 48 10 size)
+  string(STRIP "${size}" size)
+  math(EXPR offset "${offset} + 60 + ${size} + ${size} % 2")
+endwhile()
+expect_match("the members of the package" "${members}" "^debian-binary;control\\.tar\\.[a-z]+;data\\.tar\\.[a-z]+$")
 foreach(tarball IN ITEMS --ctrl-tarfile --fsys-tarfile)
   execute_process(COMMAND ${DPKG_DEB} ${tarball} ${package} COMMAND ${TAR} -tv --numeric-owner
                   RESULTS_VARIABLE statuses OUTPUT_VARIABLE entries ERROR_VARIABLE err)

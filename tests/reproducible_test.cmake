@@ -24,9 +24,8 @@ set(CPACK ${bindir}/cpack)
 # changelog, which the build itself does not ask.
 run_or_fail(epoch ${DPKG_PARSECHANGELOG} -l ${SOURCE_DIR}/packaging/changelog -STimestamp)
 string(STRIP "${epoch}" epoch)
-include(${SOURCE_DIR}/cmake/packagefilename.cmake)
-aimtrim_package_file_name(deb ignored DEB ${VERSION})
-aimtrim_package_file_name(rpm ignored RPM ${VERSION})
+readme_package_name(deb ignored DEB)
+readme_package_name(rpm ignored RPM)
 set(deb build/default/${deb})
 set(rpm build/default/${rpm})
 

@@ -9,8 +9,7 @@ if(NOT RPM_FOUND)
   skip_test("the RPM needs rpm and rpmbuild (rpm)")
 endif()
 
-include(${SOURCE_DIR}/cmake/packagefilename.cmake)
-aimtrim_package_file_name(filename ignored RPM ${VERSION})
+readme_package_name(filename ignored RPM)
 make_package(RPM ${filename})
 
 function(expect_tag tag pattern)

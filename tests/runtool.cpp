@@ -69,6 +69,11 @@ void openonto(const char* path, int flags, int target) {
 
 bool emulated() { return !emulatorcommand().empty(); }
 
+bool testsemulated() {
+    const std::vector<std::string> crossemulator = {AIMTRIM_EMULATOR};
+    return !crossemulator.empty();
+}
+
 std::string sanitizeroptions(const std::string& options) {
     const char* inherited = std::getenv("ASAN_OPTIONS");
     return "ASAN_OPTIONS=" + std::string(inherited != nullptr ? inherited : "") + ":" + options;
@@ -208,6 +213,7 @@ toolresult finishtool(pid_t child, const tempdir& capture,
     result.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     result.maxrsskib = usage.ru_maxrss;
     result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+    result.signal = WIFSIGNALED(wstatus) ? WTERMSIG(wstatus) : 0;
     result.usercpu = seconds(usage.ru_utime);
     result.systemcpu = seconds(usage.ru_stime);
     result.out = readfile(capture.path("out"));
@@ -247,6 +253,26 @@ unsigned long smallestaddressspace(const std::vector<std::string>& args, runsetu
         (passesunder(mid) ? works : fails) = mid;
     }
     return works;
+}
+
+// The FIFO can be opened for writing without blocking only once the tool
+// has it open for reading: by then the tool runs, under its limits.
+std::string limitsinrun(const runsetup& setup) {
+    const tempdir dir;
+    const std::string fifo = dir.path("model");
+    if (mkfifo(fifo.c_str(), 0600) != 0) throw std::runtime_error("mkfifo failed");
+    runningtool run({fifo, fifo, "40", "37"}, setup);
+    int fd = -1;
+    while ((fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK)) < 0 && errno == ENXIO) {
+        siginfo_t info{};
+        if (waitid(P_PID, static_cast<id_t>(run.pid()), &info, WEXITED | WNOHANG | WNOWAIT) != 0 ||
+            info.si_pid == run.pid())
+            return "";
+        sched_yield();
+    }
+    std::string limits = fd >= 0 ? readfile("/proc/" + std::to_string(run.pid()) + "/limits") : "";
+    if (fd >= 0) close(fd);
+    return limits;
 }
 
 fifofeeder::fifofeeder(const std::string& path, const std::string& head, const std::string& fill,
@@ -298,9 +324,8 @@ bool fifofeeder::feed(const std::string& head, const std::string& fill, std::siz
     return close(fd) == 0 && whole;
 }
 
-runningtool::runningtool(const std::vector<std::string>& args, int outfd)
-    : start_(std::chrono::steady_clock::now()),
-      pid_(starttool(args, runsetup{}, capture_, outfd)) {}
+runningtool::runningtool(const std::vector<std::string>& args, const runsetup& setup, int outfd)
+    : start_(std::chrono::steady_clock::now()), pid_(starttool(args, setup, capture_, outfd)) {}
 
 runningtool::~runningtool() {
     if (pid_ > 0) {

@@ -51,6 +51,7 @@ struct toolresult {
     std::string out;
     std::string err;
     int status = -1;       ///< exit status, or -1 if the child did not exit normally
+    int signal = 0;        ///< the signal that ended the child, 0 if none did
     double usercpu = 0;    ///< seconds of CPU the child spent in user mode
     double systemcpu = 0;  ///< and in the kernel
     double wall = 0;       ///< seconds from just before the child's start to its end
@@ -98,6 +99,11 @@ toolresult runtool(const std::vector<std::string>& args, stdoutmode mode = stdou
 /// its own, so limits on those cannot be tested there.
 bool emulated();
 
+/// True if the test program itself runs under an emulator, as in a cross
+/// build. qemu-user keeps to itself a limit on the stack that a program it
+/// runs sets, so that runtool cannot set one for the tool there.
+bool testsemulated();
+
 /// The precision of smallestaddressspace, and a divisor of every limit it tries.
 inline constexpr unsigned long MEMORY_STEP = 8 * KIB;
 
@@ -110,6 +116,11 @@ unsigned long smallestaddressspace(const std::vector<std::string>& args, runsetu
                                    const std::function<bool(const toolresult&)>& passes);
 
 std::string readfile(const std::string& path);
+
+/// The resource limits of a run of the tool under setup, as the kernel
+/// lists them in /proc/PID/limits while the tool waits to open its model
+/// file, a FIFO; "" if it ends first. The run is then ended.
+std::string limitsinrun(const runsetup& setup);
 
 /// A FIFO at path, fed by a child process once the tool opens it: head,
 /// then fill times over, then tail. A process rather than a thread: the
@@ -149,7 +160,11 @@ private:
 /// captured as runtool captures it.
 class runningtool {
 public:
-    runningtool(const std::vector<std::string>& args, int outfd);
+    runningtool(const std::vector<std::string>& args, int outfd)
+        : runningtool(args, runsetup{}, outfd) {}
+    /// A run as setup says, but for its standard output when outfd is not
+    /// -1; setup's captured standard output is runtool's, read by finish.
+    runningtool(const std::vector<std::string>& args, const runsetup& setup, int outfd = -1);
     /// A run still going is killed.
     ~runningtool();
     runningtool(const runningtool&) = delete;
@@ -158,7 +173,8 @@ public:
     pid_t pid() const { return pid_; }
     /// What the tool has written to standard error so far.
     std::string err() const { return readfile(capture_.path("err")); }
-    /// Waits for the run to end; toolresult::out stays empty.
+    /// Waits for the run to end; toolresult::out holds what was captured,
+    /// nothing where standard output went to outfd.
     toolresult finish();
 
 private:
