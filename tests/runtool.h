@@ -46,9 +46,11 @@ inline const std::string CLOSED_STDIN;
 struct toolresult {
     std::string out;
     std::string err;
-    int status = -1;       ///< exit status, or -1 if the child did not exit normally
-    double usercpu = 0;    ///< seconds of CPU the child spent in user mode
-    double systemcpu = 0;  ///< and in the kernel
+    int status = -1;           ///< exit status, or -1 if the child did not exit normally
+    double usercpu = 0;        ///< seconds of CPU the child spent in user mode
+    double systemcpu = 0;      ///< and in the kernel
+    long peakresidentkib = 0;  ///< the child's peak resident memory, KiB
+    long minorfaults = 0;      ///< its page faults served without a read from disk
 };
 
 /// Everything about a run of the tool but its arguments.
