@@ -443,8 +443,8 @@ TEST_F(HardLimits, EveryMemoryLimitEndsWithTheResultOrTheReadError) {
     const std::string longmodel =
         dir_.write("longmodel", aimtrimtest::longtarget(LONG) + aimtrimtest::MODEL_REFS);
     const std::string longcal =
-        dir_.write("longcal", "37" + std::string(LONG, ' ') + C("", "1.0", "-0.5") +
-                                  CAL.substr(CAL.find('\n') + 1));
+        dir_.write("longcal", aimtrimtest::widereference(C("37", "1.0", "-0.5").size() + LONG) +
+                                  aimtrimtest::CAL_REST);
     const std::string blankmodel =
         dir_.write("blankmodel", aimtrimtest::widetarget(aimtrimtest::TARGET_LINE.size() + LONG) +
                                      aimtrimtest::MODEL_REFS);
@@ -520,22 +520,24 @@ TEST_F(HardLimits, HeldLineLeavesRoomForItsConversion) {
 // A held line's room is kept for the next long line, in the same file and
 // in the next, as a plain reader keeps its buffer, so that its pages are
 // faulted in once. Here the model file holds three wanted lines of 8 MiB
-// with short lines between them, and the calibration file one more: the
-// run meets fewer page faults than a quarter of one such line's pages
-// beyond those of a run with one line of 8 MiB in the model file alone. A
-// room given back after each line would have the pages of each line after
-// the first faulted in anew, and one given back between files those of
-// the calibration file's line. Counts of the tool's own pages, which an
+// with one of 300 KiB, longer than the block, between each two, and the
+// calibration file one more of 8 MiB: the run meets fewer page faults than
+// a quarter of one such line's pages beyond those of a run with one line
+// of 8 MiB in the model file alone. A room given back to each line's
+// length would have the pages of each long line after a shorter one
+// faulted in anew, and one given back between files those of the
+// calibration file's line. Counts of the tool's own pages, which an
 // emulator or a sanitizer would blur, and no clock.
 TEST_F(HardLimits, LongLinesShareOneRoom) {
     const std::string wide = aimtrimtest::widetarget(aimtrimtest::EIGHT_MIB_LINE);
+    const std::string between = aimtrimtest::widetarget(300 * KIB);
     const std::string& refs = aimtrimtest::MODEL_REFS;
     const std::string onemodel = dir_.write("onemodel", wide + refs);
-    const std::string manymodel = dir_.write("manymodel", wide + refs + wide + refs + wide + refs);
-    const std::string fields = C("", "1.0", "-0.5");
+    const std::string manymodel =
+        dir_.write("manymodel", wide + between + wide + between + wide + refs);
     const std::string widecal =
-        dir_.write("widecal", "37" + std::string(aimtrimtest::EIGHT_MIB_LINE - fields.size(), ' ') +
-                                  fields + CAL.substr(CAL.find('\n') + 1));
+        dir_.write("widecal",
+                   aimtrimtest::widereference(aimtrimtest::EIGHT_MIB_LINE) + aimtrimtest::CAL_REST);
     const toolresult one = rununder(onemodel, dir_.write("cal", CAL), 0);
     const toolresult many = rununder(manymodel, widecal, 0);
     for (const toolresult* r : {&one, &many}) {

@@ -205,7 +205,6 @@ toolresult finishtool(pid_t child, const tempdir& capture) {
     result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
     result.usercpu = seconds(usage.ru_utime);
     result.systemcpu = seconds(usage.ru_stime);
-    result.peakresidentkib = usage.ru_maxrss;
     result.minorfaults = usage.ru_minflt;
     result.out = readfile(capture.path("out"));
     result.err = readfile(capture.path("err"));

@@ -46,11 +46,12 @@ inline const std::string CLOSED_STDIN;
 struct toolresult {
     std::string out;
     std::string err;
-    int status = -1;           ///< exit status, or -1 if the child did not exit normally
-    double usercpu = 0;        ///< seconds of CPU the child spent in user mode
-    double systemcpu = 0;      ///< and in the kernel
-    long peakresidentkib = 0;  ///< the child's peak resident memory, KiB
-    long minorfaults = 0;      ///< its page faults served without a read from disk
+    int status = -1;       ///< exit status, or -1 if the child did not exit normally
+    double usercpu = 0;    ///< seconds of CPU the child spent in user mode
+    double systemcpu = 0;  ///< and in the kernel
+    /// Page faults the child met that read nothing from disk, those before it
+    /// started the tool, in a copy of the runner's memory, among them.
+    long minorfaults = 0;
 };
 
 /// Everything about a run of the tool but its arguments.
