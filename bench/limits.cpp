@@ -1,7 +1,8 @@
 // Sets the tool against a plain reader that takes each line whole with
-// getline and converts it with sscanf (aimtrim_getline), under three limits
-// a user's run may meet, on the end-to-end tests' worked example
-// (tests/fixtures.h), run as the tests run the tool (tests/runtool.h):
+// getline and converts it with sscanf (aimtrim_getline), on long wanted
+// lines and under three limits a user's run may meet, on the end-to-end
+// tests' worked example (tests/fixtures.h), run as the tests run the tool
+// (tests/runtool.h):
 //
 // 1. Memory: the smallest address-space limit (RLIMIT_AS, to within 8 KiB)
 //    under which each prints what it prints without a limit, for a model
@@ -113,18 +114,18 @@ std::vector<longshape> writelongshapes(const std::string& dir) {
     const std::string& refs = aimtrimtest::MODEL_REFS;
     const std::string& calrest = aimtrimtest::CAL_REST;
     const std::string cal = writefile(dir + "/long-cal", aimtrimtest::CAL);
-    const auto inturn = [](std::string (*make)(std::size_t), std::size_t a, std::size_t b) {
-        return [=](int i) { return make(i % 2 == 0 ? a : b); };
-    };
     // Seeded, so that every run of the benchmark reads the same files.
-    std::mt19937 lengths(36);
+    std::mt19937 lengths(36);  // NOLINT(cert-msc32-c,cert-msc51-cpp)
     const auto randomlength = [&] { return 256 * KIB + lengths() % (20 * MIB - 256 * KIB); };
     return {
         {"one wanted line of 16 MiB and 200 bytes in each file",
          writefile(dir + "/long-16mib", widetarget(16 * MIB + 200) + refs),
          writefile(dir + "/long-16mib-cal", widereference(16 * MIB + 200) + calrest)},
         {"40 pairs of wanted lines of 300 KiB and 20 MiB in turn",
-         writelines(dir + "/long-pairs", 80, inturn(widetarget, 300 * KIB, 20 * MIB), refs), cal},
+         writelines(
+             dir + "/long-pairs", 80,
+             [&](int i) { return widetarget(i % 2 == 0 ? 300 * KIB : 20 * MIB); }, refs),
+         cal},
         {"30 wanted lines of random lengths, 256 KiB to 20 MiB, in each file",
          writelines(
              dir + "/long-random", 30, [&](int) { return widetarget(randomlength()); }, refs),

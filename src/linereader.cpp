@@ -21,11 +21,12 @@ char* findnewline(char* from, const char* end) {
 }
 
 /// The size a held line's room of capacity bytes grows to: half as large
-/// again, but no larger than the next power of two and two pages. The room
-/// grows by half, and stops at the sizes a doubling buffer such as getline's
-/// takes, so that it is never much larger than such a reader's and at most a
-/// third of it is spare beside the copy a long number's conversion makes,
-/// while the copies of a growing line stay linear in its length.
+/// again, but no larger than twice the largest power of two in capacity and
+/// two pages. The room grows by half and stops at the sizes a doubling
+/// buffer such as getline's takes, so that it is never much larger than
+/// such a reader's buffer and at most a third of it is spare beside the
+/// copy a long number's conversion makes, while the copies of a growing
+/// line stay linear in its length.
 std::size_t nextroom(std::size_t capacity) {
     constexpr std::size_t PAST_POWER = 8192;
     return std::min(capacity + capacity / 2, std::bit_floor(capacity) * 2 + PAST_POWER);

@@ -203,7 +203,7 @@ TEST(LineReader, HeldRoomGrowsByHalfToEachPowerOfTwo) {
                                      (std::size_t{1} << 17) + PAGES + 1,
                                      (std::size_t{3} << 16) + 3 * PAGES / 2,
                                      (std::size_t{3} << 16) + 3 * PAGES / 2 + 1};
-    std::mt19937 random(36);
+    std::mt19937 random(36);  // NOLINT(cert-msc32-c,cert-msc51-cpp)
     for (int i = 0; i < 40; ++i)
         held.push_back((std::size_t{1} << 15) + random() % (std::size_t{2} << 20));
     const aimtrim::wantedscans& wanted = aimtrimplain::wantedset({42});
