@@ -67,8 +67,7 @@ inline std::string widereference(std::size_t size) {
     return "37" + std::string(size - 2 - fields.size(), ' ') + fields;
 }
 
-/// The length of a wanted line of 8 MiB and a few bytes, whose memory the
-/// limits bench measures.
+/// The length of a wanted line of 8 MiB and a few bytes.
 inline constexpr std::size_t EIGHT_MIB_LINE = (std::size_t{1} << 23) + 200;
 
 /// The worked example's model file with its target line EIGHT_MIB_LINE long.
