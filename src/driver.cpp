@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "analysis.h"
+#include "linereader.h"  // heldroom
 #include "readers.h"
 #include "report.h"
 #include "scannumber.h"
@@ -40,8 +41,14 @@ int runphases(int argc, const char* const* argv, runstate& state) {
     std::signal(SIGXFSZ, SIG_IGN);
 
     parseargs(argc, argv, state);
-    readmodelfile(argv[MODEL_ARG], state);
-    readcalfile(argv[CAL_ARG], state);
+    {
+        // The room a long wanted line is held in serves both files, as a
+        // plain reader's line buffer would, and is given back once both
+        // are read.
+        heldroom room;
+        readmodelfile(argv[MODEL_ARG], state, room);
+        readcalfile(argv[CAL_ARG], state, room);
+    }
     checktarget(state);
     collectresiduals(state);
     takemedians(state);

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <charconv>
 #include <cstdint>
@@ -19,9 +20,24 @@ char* findnewline(char* from, const char* end) {
     return static_cast<char*>(std::memchr(from, '\n', static_cast<std::size_t>(end - from)));
 }
 
+/// The size a held line's room of capacity bytes grows to: half as large
+/// again, but no larger than twice the largest power of two in capacity and
+/// two pages. The room grows by half and stops at the sizes a doubling
+/// buffer such as getline's takes, so that it is never much larger than
+/// such a reader's buffer and at most a third of it is spare beside the
+/// copy a long number's conversion makes, while the copies of a growing
+/// line stay linear in its length.
+std::size_t nextroom(std::size_t capacity) {
+    constexpr std::size_t PAST_POWER = 8192;
+    return std::min(capacity + capacity / 2, std::bit_floor(capacity) * 2 + PAST_POWER);
+}
+
 }  // namespace
 
-linereader::linereader(int fd, std::span<char> block, const wantedscans& wanted, linesearch search)
+heldroom::~heldroom() { std::free(text); }
+
+linereader::linereader(int fd, std::span<char> block, heldroom& room, const wantedscans& wanted,
+                       linesearch search)
     : fd_(fd),
       buf_(block.data()),
       limit_(block.data() + block.size() - 1),
@@ -29,9 +45,8 @@ linereader::linereader(int fd, std::span<char> block, const wantedscans& wanted,
       end_(buf_),
       unsearched_(buf_),
       wanted_(wanted),
-      search_(searchfor(search)) {}
-
-linereader::~linereader() { std::free(held_); }
+      search_(searchfor(search)),
+      room_(room) {}
 
 void linereader::fill() {
     ssize_t n = 0;
@@ -61,43 +76,42 @@ bool linereader::startholding(const numberscan& scan) {
 // The only memory the reader asks for at run time: a wanted line longer
 // than the block. If there is not enough for it, the file cannot be read
 // as it stands, and the run ends with the file's read error rather than a
-// crash. The room grows by doubling, so a line costs a few reallocations
-// whatever its length; where the doubled room cannot be had, room for
-// exactly what is held so far is tried before giving up, so that a line
-// that fits in memory once is held. One byte more is kept for the
+// crash. The room is never made smaller: the next long line, in this file
+// or the next, reuses it, where a room given back would have each of its
+// pages allocated and faulted in anew. Where the grown room cannot be had,
+// room for exactly what is held so far is tried before giving up, so that
+// a line that fits in memory once is held. One byte more is kept for the
 // terminator.
 bool linereader::hold(const char* text, std::size_t length) {
-    if (length >= SIZE_MAX - heldlength_) return forgetheld();
+    if (length >= SIZE_MAX - heldlength_) return failhold();
     const std::size_t needed = heldlength_ + length + 1;
-    if (needed > heldcapacity_ && !growheld(needed)) return forgetheld();
-    std::memcpy(held_ + heldlength_, text, length);
+    if (needed > room_.capacity && !growheld(needed)) return failhold();
+    std::memcpy(room_.text + heldlength_, text, length);
     heldlength_ += length;
-    held_[heldlength_] = '\0';
+    room_.text[heldlength_] = '\0';
     return true;
 }
 
-/// Makes the held line's room at least needed bytes: the doubled room if it
-/// can be had, else exactly needed.
+/// Makes the held line's room at least needed bytes: grown step by step as
+/// nextroom says, if that can be had, else exactly needed.
 bool linereader::growheld(std::size_t needed) {
-    std::size_t capacity = heldcapacity_ > 0 ? heldcapacity_ : 4096;
-    while (capacity < needed && capacity <= SIZE_MAX / 2) capacity *= 2;
+    std::size_t capacity = room_.capacity > 0 ? room_.capacity : 4096;
+    while (capacity < needed && capacity <= SIZE_MAX / 4) capacity = nextroom(capacity);
     if (capacity < needed) capacity = needed;
-    char* grown = static_cast<char*>(std::realloc(held_, capacity));
+    char* grown = static_cast<char*>(std::realloc(room_.text, capacity));
     if (grown == nullptr && capacity != needed) {
         capacity = needed;
-        grown = static_cast<char*>(std::realloc(held_, capacity));
+        grown = static_cast<char*>(std::realloc(room_.text, capacity));
     }
     if (grown == nullptr) return false;
-    held_ = grown;
-    heldcapacity_ = capacity;
+    room_.text = grown;
+    room_.capacity = capacity;
     return true;
 }
 
-/// Lets go of a line that could not be held whole, and fails the read.
-bool linereader::forgetheld() {
-    std::free(held_);
-    held_ = nullptr;
-    heldlength_ = heldcapacity_ = 0;
+/// Fails the read of a line that could not be held whole. A failed
+/// reallocation leaves the room as it was, still its owner's.
+bool linereader::failhold() {
     failed_ = true;
     return false;
 }
@@ -200,15 +214,7 @@ const char* linereader::takelongline() {
         finishnumber(scan);
         wanted = startholding(scan);
     }
-    if (!wanted || failed_) return nullptr;
-    // Up to half the doubled room is spare, and the conversion of a long
-    // number asks for memory of its own: the spare room is given back
-    // first. A shrink that fails leaves the room as it was.
-    if (char* fitted = static_cast<char*>(std::realloc(held_, heldlength_ + 1))) {
-        held_ = fitted;
-        heldcapacity_ = heldlength_ + 1;
-    }
-    return held_;
+    return wanted && !failed_ ? room_.text : nullptr;
 }
 
 }  // namespace aimtrim

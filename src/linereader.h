@@ -22,15 +22,32 @@ namespace aimtrim {
 /// CONTRIBUTING.md's performance section gives what other sizes measured.
 inline constexpr std::size_t READ_BLOCK_SIZE = std::size_t{256} << 10;
 
+/// Room for a wanted line longer than the block, from the C library's
+/// allocator: a failed allocation there is a null pointer to handle, where
+/// operator new would throw. Its owner keeps it from one file's reader to
+/// the next, as a plain reader keeps its getline buffer, so that a line no
+/// longer than one before it needs no allocation and no new page; it is
+/// given back when its owner goes.
+struct heldroom {
+    heldroom() = default;
+    ~heldroom();
+    heldroom(const heldroom&) = delete;
+    heldroom& operator=(const heldroom&) = delete;
+
+    char* text = nullptr;
+    std::size_t capacity = 0;  ///< bytes text has room for
+};
+
 /// Reads lines from a file descriptor through a caller's block. A line is
 /// everything up to a newline or the end of the file, whatever its length.
 class linereader {
 public:
     /// block must hold at least two bytes; one is kept for a terminator.
-    /// search is the version of the line search to use, one this machine
-    /// can run.
-    linereader(int fd, std::span<char> block, const wantedscans& wanted, linesearch search);
-    ~linereader();
+    /// room holds a wanted line longer than the block, and stays the
+    /// caller's. search is the version of the line search to use, one this
+    /// machine can run.
+    linereader(int fd, std::span<char> block, heldroom& room, const wantedscans& wanted,
+               linesearch search);
     linereader(const linereader&) = delete;
     linereader& operator=(const linereader&) = delete;
 
@@ -48,7 +65,7 @@ private:
     bool startholding(const numberscan& scan);
     bool hold(const char* text, std::size_t length);
     bool growheld(std::size_t needed);
-    bool forgetheld();
+    bool failhold();
     const char* takelongline();
     void fill();
 
@@ -65,12 +82,10 @@ private:
     const wantedscans& wanted_;
     searchfunction search_;
     // A wanted line longer than the block, up to its first NUL byte (the
-    // text as a C string, all a conversion reads), from the C library's
-    // allocator: a failed allocation there is a null pointer to handle,
-    // where operator new would throw. NUL-terminated when handed out.
-    char* held_ = nullptr;
-    std::size_t heldlength_ = 0;    ///< bytes of the line held so far
-    std::size_t heldcapacity_ = 0;  ///< bytes held_ has room for
+    // text as a C string, all a conversion reads), NUL-terminated when
+    // handed out.
+    heldroom& room_;
+    std::size_t heldlength_ = 0;  ///< bytes of the line held so far
 };
 
 }  // namespace aimtrim

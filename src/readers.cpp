@@ -63,12 +63,12 @@ constexpr recordfile CAL_FILE = {CAL_FORMAT, "Couldn't open calibration referenc
 char readblock[READ_BLOCK_SIZE + 1];
 std::optional<wantedscans> wanted;
 
-void readrecordfile(const char* path, const recordfile& file, runstate& state) {
+void readrecordfile(const char* path, const recordfile& file, runstate& state, heldroom& room) {
     const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
     if (fd < 0) printabort(file.openfailed);
 
     // The fastest search this machine runs; each finds the same lines.
-    linereader reader(fd, readblock, *wanted, bestlinesearch());
+    linereader reader(fd, readblock, room, *wanted, bestlinesearch());
     bool unconverted = false;
     while (const char* record = reader.next()) {
         // Only lines for a wanted scan get here, a few in a real file, so
@@ -101,14 +101,14 @@ void wantreferences(const runstate& state, bool withtarget) {
 
 }  // namespace
 
-void readmodelfile(const char* path, runstate& state) {
+void readmodelfile(const char* path, runstate& state, heldroom& room) {
     wantreferences(state, true);
-    readrecordfile(path, MODEL_FILE, state);
+    readrecordfile(path, MODEL_FILE, state, room);
 }
 
-void readcalfile(const char* path, runstate& state) {
+void readcalfile(const char* path, runstate& state, heldroom& room) {
     wantreferences(state, false);
-    readrecordfile(path, CAL_FILE, state);
+    readrecordfile(path, CAL_FILE, state, room);
 }
 
 }  // namespace aimtrim

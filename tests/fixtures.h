@@ -57,8 +57,17 @@ inline std::string widetarget(std::size_t size) {
     return "40" + std::string(size - 2 - fields.size(), ' ') + fields;
 }
 
-/// The length of a wanted line of 8 MiB and a few bytes: room for it once
-/// fits under a limit that room for it twice, 16 MiB, does not.
+/// The calibration file's lines after its first, reference 37's.
+inline const std::string CAL_REST = CAL.substr(CAL.find('\n') + 1);
+
+/// Reference 37's calibration line, widened with blanks after its scan
+/// number to size bytes, newline included.
+inline std::string widereference(std::size_t size) {
+    const std::string fields = C("", "1.0", "-0.5");
+    return "37" + std::string(size - 2 - fields.size(), ' ') + fields;
+}
+
+/// The length of a wanted line of 8 MiB and a few bytes.
 inline constexpr std::size_t EIGHT_MIB_LINE = (std::size_t{1} << 23) + 200;
 
 /// The worked example's model file with its target line EIGHT_MIB_LINE long.
@@ -72,14 +81,15 @@ inline std::string longtarget(std::size_t zeros) {
     return TARGET_LINE.substr(0, value) + std::string(zeros, '0') + TARGET_LINE.substr(value);
 }
 
-/// The length of a wanted line, its newline not counted, whose room with
-/// its terminator doubles to twice the line: 4 MiB.
+/// The length of a wanted line, its newline not counted, that with its
+/// terminator is a byte longer than a power of two: 4 MiB.
 inline constexpr std::size_t FOUR_MIB_LINE = std::size_t{1} << 22;
 
-/// The worked example's model file with its target line FOUR_MIB_LINE long,
-/// its first value a long number: the line is held, then converted.
-inline std::string longnumbermodel() {
-    return longtarget(FOUR_MIB_LINE + 1 - TARGET_LINE.size()) + MODEL_REFS;
+/// The worked example's model file with its target line length bytes long,
+/// newline not counted, its first value a long number: the line is held,
+/// then converted.
+inline std::string longnumbermodel(std::size_t length = FOUR_MIB_LINE) {
+    return longtarget(length + 1 - TARGET_LINE.size()) + MODEL_REFS;
 }
 
 /// A file whose first line, a model line of scan 42 without its two

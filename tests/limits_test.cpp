@@ -168,6 +168,17 @@ std::string writelongline(const tempdir& dir, const std::string& name, const std
     return written == static_cast<ssize_t>(end.size()) ? path : "";
 }
 
+/// The length of a wanted line just past 6 MiB and three pages, a size a
+/// held line's room grows to: the room's next size, 8 MiB and two pages, is
+/// a third larger than the line, so that room for the line once fits where
+/// the grown room does not.
+constexpr std::size_t PAST_A_ROOM_SIZE = (std::size_t{6} << 20) + (std::size_t{200} << 10);
+
+/// The worked example's model file with its target line PAST_A_ROOM_SIZE long.
+std::string pastaroommodel() {
+    return aimtrimtest::widetarget(PAST_A_ROOM_SIZE) + aimtrimtest::MODEL_REFS;
+}
+
 #ifdef AIMTRIM_SANITIZED
 /// Standard error without the lines in which AddressSanitizer says that it
 /// refused an allocation, and how many there were.
@@ -187,26 +198,26 @@ std::pair<std::string, int> withoutrefusals(const std::string& err) {
     return {kept, refusals};
 }
 
-// Where the doubled room cannot be had, a held line is given room for
+// Where the grown room cannot be had, a held line is given room for
 // exactly its length and terminator. An address-space limit, which
-// HardLimits.WantedLineFitsWhereItsRoomCannotDouble sets, cannot hold a
+// HardLimits.WantedLineFitsWhereItsRoomCannotGrow sets, cannot hold a
 // sanitizer; here the sanitizer's allocator itself refuses blocks over a
 // size, returning a null pointer as the C library does when memory runs
 // out, and catches a write past the end of the room. Refusing blocks over
-// 12 MiB leaves the exact room of the 8 MiB line but not the doubled one;
-// refusing those over 8 MiB leaves neither, and the run ends with the read
-// error. Each run must have had an allocation refused, which shows that
-// the limit reached the tool.
+// 7 MiB leaves the exact room of the line of PAST_A_ROOM_SIZE bytes but
+// not the grown one, of 8 MiB; refusing those over 6 MiB leaves neither,
+// and the run ends with the read error. Each run must have had an
+// allocation refused, which shows that the limit reached the tool.
 TEST_F(Limits, WantedLineFitsInItsExactRoom) {
-    const std::string model = dir_.write("model", aimtrimtest::eightmibmodel());
+    const std::string model = dir_.write("model", pastaroommodel());
     const std::string cal = dir_.write("cal", CAL);
     const struct {
         int largestmib;  ///< the largest block the allocator gives
         std::string err, out;
         int status;
     } cases[] = {
-        {12, WORKED_ERR, WORKED_OUT, 0},
-        {8, error("Couldn't read model file"), "", 1},
+        {7, WORKED_ERR, WORKED_OUT, 0},
+        {6, error("Couldn't read model file"), "", 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("blocks of " + std::to_string(c.largestmib) + " MiB at most");
@@ -457,17 +468,17 @@ unsigned long HardLimits::firstsuccess(const sweepcase& c, unsigned long start) 
 // In the first run the model file's line holds a number of 1.25 MiB, whose
 // text the C library needs memory to convert; in the second the
 // calibration file's line holds 1.25 MiB of blanks; in the third each file
-// has a line of 1.25 MiB of blanks. The model file's line is let go before
-// the calibration file is read, so the third run has room as soon as the
-// second does, within half a megabyte, where keeping that line would take
-// 1.25 MiB more.
+// has a line of 1.25 MiB of blanks. The room the model file's line grew
+// to holds the calibration file's, so the third run has room as soon as
+// the second does, within half a megabyte, where a room for each would
+// take 1.25 MiB more.
 TEST_F(HardLimits, EveryMemoryLimitEndsWithTheResultOrTheReadError) {
     const std::size_t LONG = 5 * MIB / 4;
     const std::string longmodel =
         dir_.write("longmodel", aimtrimtest::longtarget(LONG) + aimtrimtest::MODEL_REFS);
     const std::string longcal =
-        dir_.write("longcal", "37" + std::string(LONG, ' ') + C("", "1.0", "-0.5") +
-                                  CAL.substr(CAL.find('\n') + 1));
+        dir_.write("longcal", aimtrimtest::widereference(C("37", "1.0", "-0.5").size() + LONG) +
+                                  aimtrimtest::CAL_REST);
     const std::string blankmodel =
         dir_.write("blankmodel", aimtrimtest::widetarget(aimtrimtest::TARGET_LINE.size() + LONG) +
                                      aimtrimtest::MODEL_REFS);
@@ -487,33 +498,37 @@ TEST_F(HardLimits, EveryMemoryLimitEndsWithTheResultOrTheReadError) {
         << " KiB, one in the calibration file alone " << first[1] / KIB << " KiB";
 }
 
-// A wanted line of 8 MiB and a few bytes more is held in room for exactly
-// that where the doubled room, 16 MiB, cannot be had: the run succeeds
-// under a limit that holds the line once but not twice, and a limit a
-// megabyte short of holding it once ends it with the read error, which
-// shows that the line is what the limit holds. A sanitized build reaches
-// the same room through its allocator (Limits.WantedLineFitsInItsExactRoom).
-TEST_F(HardLimits, WantedLineFitsWhereItsRoomCannotDouble) {
-    const std::string model = dir_.write("model", aimtrimtest::eightmibmodel());
+// A wanted line of PAST_A_ROOM_SIZE bytes, some 6.2 MiB, is held in room
+// for exactly that where the grown room, 8 MiB, cannot be had: the run
+// succeeds under a limit that holds the line but not the grown room, and a
+// limit a megabyte short of holding the line ends it with the read error,
+// which shows that the line is what the limit holds. A sanitized build
+// reaches the same room through its allocator
+// (Limits.WantedLineFitsInItsExactRoom).
+TEST_F(HardLimits, WantedLineFitsWhereItsRoomCannotGrow) {
+    const std::string model = dir_.write("model", pastaroommodel());
     const std::string cal = dir_.write("cal", CAL);
     const unsigned long start = smallestlimittostart();
-    const toolresult once = rununder(model, cal, start + 9 * MIB);
+    const toolresult once = rununder(model, cal, start + 7 * MIB);
     aimtrimtest::expectworked(once);
-    const toolresult shortofit = rununder(model, cal, start + 7 * MIB);
+    const toolresult shortofit = rununder(model, cal, start + 5 * MIB);
     EXPECT_EQ(shortofit.err, error("Couldn't read model file"));
     EXPECT_EQ(shortofit.out, "");
     EXPECT_EQ(shortofit.status, 1);
 }
 
-// Once a held line is whole, its room is given back to its length, before
-// its conversion asks for memory of its own. The target's line here is
-// exactly 4 MiB long, its first value a number of nearly as many digits,
-// and room for it and its terminator doubles to 8 MiB. The line and the
-// conversion's buffers take some 8 MiB: a limit 10 MiB above the start
-// holds them, but not the spare 4 MiB of the doubled room as well. A limit
-// 7 MiB above it holds the line but not the conversion too, and ends the
-// run with the read error, which shows that both are what the limit holds.
-TEST_F(HardLimits, HeldLineGivesBackItsSpareRoom) {
+// A held line's room grows by half but stops at each power of two and two
+// pages, as a doubling buffer's does, so that little of it is spare beside
+// the copy of a long number that the line's conversion makes. The target's
+// line here is exactly 4 MiB long, its first value a number of nearly as
+// many digits: its room with the terminator is 4 MiB and two pages, where
+// a doubled room would be 8 MiB and one grown by half alone some 6 MiB.
+// The line and the conversion's buffers take some 8 MiB: a limit 9 MiB
+// above the start holds them, but not either larger room with the
+// conversion. A limit 7 MiB above it holds the line but not the conversion
+// too, and ends the run with the read error, which shows that both are
+// what the limit holds.
+TEST_F(HardLimits, HeldLineLeavesRoomForItsConversion) {
     const std::string model = dir_.write("model", aimtrimtest::longnumbermodel());
     const std::string cal = dir_.write("cal", CAL);
     const unsigned long start = smallestlimittostart();
@@ -522,7 +537,7 @@ TEST_F(HardLimits, HeldLineGivesBackItsSpareRoom) {
         std::string err, out;
         int status;
     } cases[] = {
-        {10 * MIB, WORKED_ERR, WORKED_OUT, 0},
+        {9 * MIB, WORKED_ERR, WORKED_OUT, 0},
         {7 * MIB, error("Couldn't read model file"), "", 1},
     };
     for (const auto& c : cases) {
@@ -532,6 +547,35 @@ TEST_F(HardLimits, HeldLineGivesBackItsSpareRoom) {
         EXPECT_EQ(r.out, c.out);
         EXPECT_EQ(r.status, c.status);
     }
+}
+
+// A held line's room is kept for the next long line, in the same file and
+// in the next, as a plain reader keeps its buffer, so that its pages are
+// faulted in once. Here the model file holds three wanted lines of 8 MiB
+// with one of 300 KiB, longer than the block, between each two, and the
+// calibration file one more of 8 MiB: the run meets fewer page faults than
+// a quarter of one such line's pages beyond those of a run with one line
+// of 8 MiB in the model file alone. A room given back to each line's
+// length would have the pages of each long line after a shorter one
+// faulted in anew, and one given back between files those of the
+// calibration file's line. Counts of the tool's own pages, which an
+// emulator or a sanitizer would blur, and no clock.
+TEST_F(HardLimits, LongLinesShareOneRoom) {
+    const std::string wide = aimtrimtest::widetarget(aimtrimtest::EIGHT_MIB_LINE);
+    const std::string between = aimtrimtest::widetarget(300 * KIB);
+    const std::string& refs = aimtrimtest::MODEL_REFS;
+    const std::string onemodel = dir_.write("onemodel", wide + refs);
+    const std::string manymodel =
+        dir_.write("manymodel", wide + between + wide + between + wide + refs);
+    const std::string widecal =
+        dir_.write("widecal",
+                   aimtrimtest::widereference(aimtrimtest::EIGHT_MIB_LINE) + aimtrimtest::CAL_REST);
+    const toolresult one = rununder(onemodel, dir_.write("cal", CAL), 0);
+    const toolresult many = rununder(manymodel, widecal, 0);
+    for (const toolresult* r : {&one, &many}) aimtrimtest::expectworked(*r);
+    const long pages = static_cast<long>(aimtrimtest::EIGHT_MIB_LINE) / sysconf(_SC_PAGESIZE);
+    EXPECT_LT(many.minorfaults, one.minorfaults + pages / 4)
+        << "one line of 8 MiB met " << one.minorfaults << " faults, four " << many.minorfaults;
 }
 
 // The smallest stack limit the tool runs under: 16 KiB, every time, in a

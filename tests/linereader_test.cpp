@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -159,6 +160,107 @@ TEST(LineReader, HeldLineEndsAtItsNewlineAtEveryOffsetOfABlock) {
     }
 }
 
+/// A wanted line of scan 42, its values 3 and 4, widened with blanks after
+/// them to size bytes, newline not counted.
+std::string widerecord(std::size_t size) {
+    std::string line = "42 1 2 3 4 w 5 6 7 8 9 10 w 3 4";
+    line.resize(size, ' ');
+    return line;
+}
+
+/// The descriptor of file, read from its start.
+int fromstart(const scratchfile& file) {
+    return lseek(file.fd(), 0, SEEK_SET) == 0 ? file.fd() : -1;
+}
+
+/// The next line of reader, as a string; empty at the end of the file.
+std::string nextline(aimtrim::linereader& reader) {
+    const char* line = reader.next();
+    return line != nullptr ? line : "";
+}
+
+// The room a held line grew to is its owner's, and is kept: a long line
+// after a shorter one, or after a line that fits the block, in the same
+// file or the next, goes into that room as it is, with no allocation, as a
+// plain reader keeps its getline buffer. A room given back after each line,
+// or between files, would have each of its pages faulted in anew.
+TEST(LineReader, HeldRoomIsKeptForTheNextLineAndFile) {
+    const std::string shortline = "42 1 2 3 4 w 5 6 7 8 9 10 w 1 2";
+    const std::string first = widerecord(50000) + "\n" + shortline + "\n" + "99 " +
+                              std::string(70000, 'x') + "\n" + widerecord(30000) + "\n";
+    const std::string second = widerecord(40000) + "\n" + widerecord(100000) + "\n";
+    const aimtrim::wantedscans& wanted = aimtrimplain::wantedset({42});
+    std::vector<char> block(4096);
+    aimtrim::heldroom room;
+    const char* grown = nullptr;
+    std::size_t grownsize = 0;
+    {
+        const scratchfile file(first);
+        ASSERT_GE(fromstart(file), 0);
+        aimtrim::linereader reader(file.fd(), block, room, wanted, aimtrim::bestlinesearch());
+        EXPECT_EQ(nextline(reader), widerecord(50000));
+        grown = room.text;
+        grownsize = room.capacity;
+        EXPECT_GT(grownsize, 50000U);
+        EXPECT_EQ(nextline(reader), shortline);
+        EXPECT_EQ(nextline(reader), widerecord(30000));
+        EXPECT_EQ(room.text, grown);
+        EXPECT_EQ(room.capacity, grownsize);
+        EXPECT_EQ(reader.next(), nullptr);
+        EXPECT_FALSE(reader.failed());
+    }
+    EXPECT_EQ(room.text, grown);
+    EXPECT_EQ(room.capacity, grownsize);
+    const scratchfile file(second);
+    ASSERT_GE(fromstart(file), 0);
+    aimtrim::linereader reader(file.fd(), block, room, wanted, aimtrim::bestlinesearch());
+    EXPECT_EQ(nextline(reader), widerecord(40000));
+    EXPECT_EQ(room.text, grown);
+    EXPECT_EQ(room.capacity, grownsize);
+    // A longer line than any before grows the room.
+    EXPECT_EQ(nextline(reader), widerecord(100000));
+    EXPECT_GT(room.capacity, grownsize);
+    EXPECT_EQ(reader.next(), nullptr);
+    EXPECT_FALSE(reader.failed());
+}
+
+// A held line's room grows by half, and stops at each power of two and two
+// pages, as a doubling buffer such as getline's does: for a line of n
+// bytes and its terminator, from 32 KiB up, it is never more than
+// 1.5 (n + 1) bytes, nor more than the smallest power of two and two pages
+// that holds them. Each line is read into a room of its own. Among seeded
+// random lengths are those at which the room meets either bound: just past
+// a power of two and two pages, where half as large again would be the
+// room's next size, and just past half as large again, where the next
+// power would be.
+TEST(LineReader, HeldRoomGrowsByHalfToEachPowerOfTwo) {
+    constexpr std::size_t PAGES = 8192;
+    std::vector<std::size_t> held = {std::size_t{1} << 15,
+                                     (std::size_t{1} << 17) + 1,
+                                     (std::size_t{1} << 17) + PAGES,
+                                     (std::size_t{1} << 17) + PAGES + 1,
+                                     (std::size_t{3} << 16) + 3 * PAGES / 2,
+                                     (std::size_t{3} << 16) + 3 * PAGES / 2 + 1};
+    std::mt19937 random(36);  // NOLINT(cert-msc32-c,cert-msc51-cpp)
+    for (int i = 0; i < 40; ++i)
+        held.push_back((std::size_t{1} << 15) + random() % (std::size_t{2} << 20));
+    const aimtrim::wantedscans& wanted = aimtrimplain::wantedset({42});
+    std::vector<char> block(4096);
+    for (const std::size_t bytes : held) {
+        SCOPED_TRACE(std::to_string(bytes) + " bytes held");
+        const std::string line = widerecord(bytes - 1);
+        const scratchfile file(line + "\n");
+        ASSERT_GE(fromstart(file), 0);
+        aimtrim::heldroom room;
+        aimtrim::linereader reader(file.fd(), block, room, wanted, aimtrim::bestlinesearch());
+        EXPECT_EQ(nextline(reader), line);
+        std::size_t power = 1;
+        while (power + PAGES < bytes) power *= 2;
+        EXPECT_GE(room.capacity, bytes);
+        EXPECT_LE(room.capacity, std::min(bytes + bytes / 2, power + PAGES));
+    }
+}
+
 // A pipe hands the reader short reads at arbitrary points.
 TEST(LineReader, ShortReadsFromAPipe) {
     int fds[2];
@@ -205,7 +307,8 @@ TEST(LineReader, SlowInputIsSearchedOnce) {
         writeend.reset();
     });
     std::vector<char> block(2 * LINE);
-    aimtrim::linereader lines(readend.get(), block, aimtrimplain::wantedset({42}),
+    aimtrim::heldroom room;
+    aimtrim::linereader lines(readend.get(), block, room, aimtrimplain::wantedset({42}),
                               aimtrim::bestlinesearch());
     std::string got;
     std::size_t searched = 0;
@@ -250,7 +353,8 @@ TEST(LineReader, ReadErrorIsReported) {
     const descriptor dir{open("/", O_RDONLY | O_DIRECTORY)};
     ASSERT_GE(dir.get(), 0);
     std::vector<char> block(64);
-    aimtrim::linereader reader(dir.get(), block, aimtrimplain::wantedset(WANTED_SCANS),
+    aimtrim::heldroom room;
+    aimtrim::linereader reader(dir.get(), block, room, aimtrimplain::wantedset(WANTED_SCANS),
                                aimtrim::bestlinesearch());
     EXPECT_EQ(reader.next(), nullptr);
     EXPECT_TRUE(reader.failed());

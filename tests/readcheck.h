@@ -51,7 +51,8 @@ inline std::string readmismatch(int fd, std::size_t blocksize, const aimtrim::wa
     const std::string where = std::string(aimtrim::linesearchname(search)) + ", block of " +
                               std::to_string(blocksize) + ": ";
     std::vector<char> block(blocksize);
-    aimtrim::linereader reader(fd, block, wanted, search);
+    aimtrim::heldroom room;
+    aimtrim::linereader reader(fd, block, room, wanted, search);
     std::size_t count = 0;
     while (const char* record = reader.next()) {
         if (count == want.size()) return where + "a record that is not a wanted line";
@@ -99,8 +100,9 @@ inline std::string readersmismatch(const std::string& path, std::string_view con
 
     state = {};
     aimtrim::parseargs(static_cast<int>(args.size()), argv.data(), state);
-    aimtrim::readmodelfile(path.c_str(), state);
-    aimtrim::readcalfile(path.c_str(), state);
+    aimtrim::heldroom room;
+    aimtrim::readmodelfile(path.c_str(), state, room);
+    aimtrim::readcalfile(path.c_str(), state, room);
     return slotmismatch(state, expectedslots(content, target, refs));
 }
 

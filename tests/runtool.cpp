@@ -216,6 +216,7 @@ toolresult finishtool(pid_t child, const tempdir& capture,
     result.signal = WIFSIGNALED(wstatus) ? WTERMSIG(wstatus) : 0;
     result.usercpu = seconds(usage.ru_utime);
     result.systemcpu = seconds(usage.ru_stime);
+    result.minorfaults = usage.ru_minflt;
     result.out = readfile(capture.path("out"));
     result.err = readfile(capture.path("err"));
     return result;

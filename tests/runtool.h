@@ -56,6 +56,9 @@ struct toolresult {
     double systemcpu = 0;  ///< and in the kernel
     double wall = 0;       ///< seconds from just before the child's start to its end
     long maxrsskib = 0;    ///< the child's peak resident memory, in KiB
+    /// Page faults the child met that read nothing from disk, those before it
+    /// started the tool, in a copy of the runner's memory, among them.
+    long minorfaults = 0;
 };
 
 /// Everything about a run of the tool but its arguments.
