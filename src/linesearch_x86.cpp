@@ -14,6 +14,7 @@
 // visit each line as the portable version does.
 #include <immintrin.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -37,6 +38,15 @@ inline bool passesfilter(const char* line, const wantedscans& wanted) {
     std::uint16_t pair = 0;
     std::memcpy(&pair, line, sizeof pair);
     return wanted.prefixes[pair] != 0;
+}
+
+/// The line start that the lowest bit of a newline mask shows, the mask
+/// being of the bytes from after - 1. The count is taken as unsigned, which
+/// spares the sign extension of an int.
+inline const char* linestart(const char* after, std::uint64_t mask) {
+    std::uint64_t index = 0;
+    asm("tzcnt %1, %0" : "=r"(index) : "r"(mask));
+    return after + index;
 }
 
 /// Visits each line start that a newline mask of the 64 bytes at p shows;
@@ -73,6 +83,15 @@ __attribute__((target("avx2"))) inline std::uint64_t newlines32(const char* p) {
     const auto highbits =
         static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, newline)));
     return lowbits | std::uint64_t{highbits} << 32;
+}
+
+/// The judgement of passedmaybewanted for a line that begins with neither a
+/// digit nor a newline, whose number the one-load scan never reads: the
+/// full scan alone, which gives the same.
+inline bool blankorsignmaybewanted(const char* line, const char* end, const wantedscans& wanted) {
+    numberscan scan;
+    scannumber<fieldkind::record>(scan, line, end);
+    return !isdecided(scan) || wanted.has(scan);
 }
 
 /// The lines that wait to be judged together; each has passed the filter,
@@ -114,9 +133,18 @@ __attribute__((target("avx2"))) inline unsigned judgefour(const char* const* lin
     const __m256i number = _mm256_add_epi64(_mm256_mul_epu32(quads, _mm256_set1_epi64x(10000)),
                                             _mm256_srli_epi64(quads, 32));
     const __m256i inrange = _mm256_cmpgt_epi64(_mm256_set1_epi64x(MAX_SCAN_NUMBER + 1), number);
-    const __m256i word = _mm256_mask_i64gather_epi64(_mm256_setzero_si256(),
-                                                     reinterpret_cast<const long long*>(words),
-                                                     _mm256_srli_epi64(number, 6), inrange, 8);
+    // The words fetched one by one: a gather takes longer on some machines.
+    const __m256i index = _mm256_and_si256(_mm256_srli_epi64(number, 6), inrange);
+    const __m128i lowindex = _mm256_castsi256_si128(index);
+    const __m128i highindex = _mm256_extracti128_si256(index, 1);
+    const __m256i word = _mm256_and_si256(
+        inrange,
+        _mm256_set_epi64x(
+            static_cast<long long>(
+                words[static_cast<std::size_t>(_mm_extract_epi64(highindex, 1))]),
+            static_cast<long long>(words[static_cast<std::size_t>(_mm_cvtsi128_si64(highindex))]),
+            static_cast<long long>(words[static_cast<std::size_t>(_mm_extract_epi64(lowindex, 1))]),
+            static_cast<long long>(words[static_cast<std::size_t>(_mm_cvtsi128_si64(lowindex))])));
     // The scan's bit moved to the top of its lane, where movemask reads it.
     const __m256i bit =
         _mm256_sllv_epi64(word, _mm256_sub_epi64(_mm256_set1_epi64x(63),
@@ -149,9 +177,12 @@ __attribute__((target("avx2"), noinline)) const char* judgebatch(const char** li
 
 const char* searchsse2(const char* from, const char* end, const wantedscans& wanted) {
     const char* p = from;
-    for (; end - p >= LEAN_ROOM; p += 64) {
+    // The last step's start is compared with, not the bytes left: one
+    // instruction less a step.
+    const char* const last = end - std::min(LEAN_ROOM - 1, end - from);
+    for (; p < last; p += 64) {
         for (std::uint64_t mask = newlines16(p); mask != 0; mask &= mask - 1) {
-            const char* line = p + std::countr_zero(mask) + 1;
+            const char* line = linestart(p + 1, mask);
             if (passesfilter(line, wanted) && passedmaybewanted(line, end, wanted)) return line;
         }
     }
@@ -170,10 +201,10 @@ __attribute__((target("avx2"), aligned(64))) const char* searchavx2(const char* 
     const char* lines[BATCH];
     int waiting = 0;
     const char* p = from;
-    for (; end - p >= LEAN_ROOM; p += 64) {
-        const char* after = p + 1;
+    const char* const last = end - std::min(LEAN_ROOM - 1, end - from);
+    for (; p < last; p += 64) {
         for (std::uint64_t mask = newlines32(p); mask != 0; mask &= mask - 1) {
-            const char* line = after + std::countr_zero(mask);
+            const char* line = linestart(p + 1, mask);
             if (!passesfilter(line, wanted)) continue;
             if (isscandigit(*line)) {
                 lines[waiting++] = line;
@@ -189,7 +220,7 @@ __attribute__((target("avx2"), aligned(64))) const char* searchavx2(const char* 
                 waiting = 0;
                 if (found != nullptr) return found;
             }
-            if (passedmaybewanted(line, end, wanted)) return line;
+            if (blankorsignmaybewanted(line, end, wanted)) return line;
         }
     }
     if (waiting > 0) {
