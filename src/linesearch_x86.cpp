@@ -40,9 +40,10 @@ inline bool passesfilter(const char* line, const wantedscans& wanted) {
     return wanted.prefixes[pair] != 0;
 }
 
-/// The line start that the lowest bit of a newline mask shows, the mask
-/// being of the bytes from after - 1. The count is taken as unsigned, which
-/// spares the sign extension of an int.
+/// The line start that the lowest bit of a nonzero newline mask shows, the
+/// mask being of the bytes from after - 1. The count is written out: the
+/// compiler's, an int, cost an add and a sign extension a line. A processor
+/// without tzcnt runs it as bsf, which gives the same for a nonzero mask.
 inline const char* linestart(const char* after, std::uint64_t mask) {
     std::uint64_t index = 0;
     asm("tzcnt %1, %0" : "=r"(index) : "r"(mask));
@@ -105,7 +106,7 @@ constexpr int BATCH = 8;
 /// the digits moved to the top of the lane, which shifts the bytes from the
 /// first non-digit on out of it and makes those below read as leading
 /// zeros, then combined with multiply-adds. The set's words are fetched
-/// with one gather.
+/// one by one: a gather took longer.
 __attribute__((target("avx2"))) inline unsigned judgefour(const char* const* lines,
                                                           const std::uint64_t* words) {
     std::uint64_t first[4];
@@ -133,7 +134,6 @@ __attribute__((target("avx2"))) inline unsigned judgefour(const char* const* lin
     const __m256i number = _mm256_add_epi64(_mm256_mul_epu32(quads, _mm256_set1_epi64x(10000)),
                                             _mm256_srli_epi64(quads, 32));
     const __m256i inrange = _mm256_cmpgt_epi64(_mm256_set1_epi64x(MAX_SCAN_NUMBER + 1), number);
-    // The words fetched one by one: a gather takes longer on some machines.
     const __m256i index = _mm256_and_si256(_mm256_srli_epi64(number, 6), inrange);
     const __m128i lowindex = _mm256_castsi256_si128(index);
     const __m128i highindex = _mm256_extracti128_si256(index, 1);
@@ -192,9 +192,10 @@ const char* searchsse2(const char* from, const char* end, const wantedscans& wan
     return searchportable(p, end, wanted);
 }
 
-// Aligned to 64 bytes: where the linker happened to place it, one placement
-// ran blank-only lines 1.25 times slower, and the alignment removes the
-// difference (CONTRIBUTING.md's performance section).
+// Aligned to 64 bytes, and its loops too (CMakeLists.txt), so that where its
+// loops fall does not change with the code around it: one placement of them
+// ran the typical case's search 1.13 times slower (CONTRIBUTING.md's
+// performance section).
 __attribute__((target("avx2"), aligned(64))) const char* searchavx2(const char* from,
                                                                     const char* end,
                                                                     const wantedscans& wanted) {
