@@ -11,6 +11,7 @@
 // end near each line's end.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -262,7 +263,6 @@ std::string searchmismatch(aimtrim::linesearch search, std::string_view bytes,
 // sanitizer's finding.
 TEST(RandomFiles, EverySearchAgreesWithThePortableOneAtEveryEnd) {
     filemaker maker(SEED + 2);
-    std::mt19937 rng(SEED + 3);
     for (int n = 0; n < FILES; ++n) {
         SCOPED_TRACE("file " + std::to_string(n));
         const randomfile file = maker.make();
@@ -271,7 +271,8 @@ TEST(RandomFiles, EverySearchAgreesWithThePortableOneAtEveryEnd) {
              newline = file.content.find('\n', newline + 1)) {
             for (std::size_t size = newline + 1;
                  size <= newline + 10 && size <= file.content.size(); ++size) {
-                const std::size_t back = std::uniform_int_distribution<std::size_t>(0, 1500)(rng);
+                // A start from 0 to 1500 bytes back, spread by a multiplicative hash.
+                const std::size_t back = size * 2654435761U % 1501;
                 const std::size_t offset = size > back ? size - back : 0;
                 const auto bytes = std::make_unique<char[]>(size - offset);
                 std::memcpy(bytes.get(), file.content.data() + offset, size - offset);
