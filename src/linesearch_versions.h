@@ -17,18 +17,24 @@ const char* searchportable(const char* from, const char* end, const wantedscans&
 const char* searchsse2(const char* from, const char* end, const wantedscans& wanted);
 const char* searchavx2(const char* from, const char* end, const wantedscans& wanted);
 
-/// Whether the line at line may be for a wanted scan, judged with as little
-/// work as possible: first the two-byte filter, which passes over nearly
-/// every line of a file read for a few nearby scans, then the scan of the
-/// line's number, which stops at the line's newline. A line whose number
-/// runs to end is left to the caller, which sees the rest of it. Bytes
-/// before end must be readable.
-inline bool maybewanted(const char* line, const char* end, const wantedscans& wanted) {
-    if (end - line < 2) return true;
-    if (!wanted.maystart(line)) return false;
+/// Whether a line that the two-byte filter passed may be for a wanted
+/// scan: the scan of the line's number, which stops at the line's newline.
+/// A line whose number runs to end is left to the caller, which sees the
+/// rest of it. Bytes before end must be readable.
+inline bool passedmaybewanted(const char* line, const char* end, const wantedscans& wanted) {
     return judgefield<fieldkind::record>(line, end, end, [&wanted](const numberscan& scan) {
         return !isdecided(scan) || wanted.has(scan);
     });
+}
+
+/// Whether the line at line may be for a wanted scan, judged with as little
+/// work as possible: first the two-byte filter, which passes over nearly
+/// every line of a file read for a few nearby scans, then the scan of the
+/// line's number. Bytes before end must be readable.
+inline bool maybewanted(const char* line, const char* end, const wantedscans& wanted) {
+    if (end - line < 2) return true;
+    if (!wanted.maystart(line)) return false;
+    return passedmaybewanted(line, end, wanted);
 }
 
 }  // namespace aimtrim

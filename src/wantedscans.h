@@ -5,7 +5,6 @@
 #define AIMTRIM_WANTEDSCANS_H
 
 #include <array>
-#include <bitset>
 #include <cstddef>
 #include <cstdint>
 
@@ -30,7 +29,9 @@ struct wantedscans {
     void add(std::int32_t scan);
 
     bool has(const numberscan& scan) const {
-        return inrange(scan) && scans[static_cast<std::size_t>(scan.value)];
+        if (!inrange(scan)) return false;
+        const auto value = static_cast<std::size_t>(scan.value);
+        return (scans[value / 64] >> (value % 64) & 1) != 0;
     }
     bool maystart(const char* line) const {
         return prefixes[pairindex(static_cast<unsigned char>(line[0]),
@@ -39,8 +40,9 @@ struct wantedscans {
 
     /// One bit for each scan number 0..MAX_SCAN_NUMBER, so a lookup costs
     /// the same for one reference as for a hundred. Every number a run can
-    /// want lies in that range.
-    std::bitset<MAX_SCAN_NUMBER + 1> scans;
+    /// want lies in that range. Scan n is bit n % 64 of word n / 64: plain
+    /// words, which the AVX2 search fetches four at a time.
+    std::array<std::uint64_t, (MAX_SCAN_NUMBER + 64) / 64> scans{};
     /// Nonzero for each pair of first bytes that a line for a wanted scan
     /// can begin with: the first two digits of a wanted number (a one-digit
     /// number followed by any byte but a digit), and any pair that begins

@@ -7,16 +7,22 @@
 // scattered among them in every form "%d" reads. Each file is read with
 // every line search this machine runs over many block sizes, and through
 // the tool's own readers, and must give exactly what the plain reader
-// (plainreader.h) gives.
+// (plainreader.h) gives; each search is also called on its own at every
+// end near each line's end.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "aimtrim.h"
+#include "linesearch.h"
 #include "plainreader.h"
 #include "randomdraws.h"
 #include "readcheck.h"
@@ -197,6 +203,78 @@ TEST(RandomFiles, EverySearchAndBlockSizeAgreesWithAPlainReader) {
         EXPECT_EQ(aimtrimplain::smallblockmismatch(scratch.fd(), file.content, file.scans,
                                                    BLOCK_SIZES),
                   "");
+    }
+}
+
+/// The line starts that search finds from the start of bytes to their end,
+/// each search resumed at the line the last one found, as the reader does;
+/// the first place where search and the portable search part, or where a
+/// line the search passed over is one the plain reader wants, judged on the
+/// whole line in content, which holds bytes at offset. "" if neither.
+std::string searchmismatch(aimtrim::linesearch search, std::string_view bytes,
+                           std::string_view content, std::size_t offset,
+                           const aimtrim::wantedscans& wanted, const std::vector<int>& scans) {
+    const char* end = bytes.data() + bytes.size();
+    const aimtrim::searchfunction portable = aimtrim::searchfor(aimtrim::linesearch::portable);
+    const aimtrim::searchfunction code = aimtrim::searchfor(search);
+    const char* from = bytes.data();
+    for (;;) {
+        const char* found = code(from, end, wanted);
+        const char* want = portable(from, end, wanted);
+        const std::string where = std::string(aimtrim::linesearchname(search)) + " from " +
+                                  std::to_string(from - bytes.data() + offset) + " to " +
+                                  std::to_string(bytes.size() + offset) + ": ";
+        if (found != want) {
+            return where + "found " +
+                   (found == nullptr ? "none" : std::to_string(found - bytes.data() + offset)) +
+                   ", the portable search " +
+                   (want == nullptr ? "none" : std::to_string(want - bytes.data() + offset));
+        }
+        // Every line passed over begins after a newline in [from, found).
+        const char* stop = found == nullptr ? end : found - 1;
+        for (const char* p = from; p < stop; ++p) {
+            if (*p != '\n') continue;
+            const std::size_t start = static_cast<std::size_t>(p + 1 - bytes.data()) + offset;
+            const std::string_view line = content.substr(start, content.find('\n', start) - start);
+            const std::optional<long long> number = aimtrimplain::leadingnumber(line);
+            if (number && aimtrimplain::inscanrange(*number) &&
+                std::ranges::find(scans, *number) != scans.end())
+                return where + "passed over the wanted line at " + std::to_string(start);
+        }
+        if (found == nullptr) return "";
+        from = found;
+    }
+}
+
+// Each search on its own, on the bytes before every end from the newline
+// of each line to nine bytes after it, so that lines end within eight bytes
+// of the end and the lines waiting to be judged together are cut by it at
+// every place, from a start up to 1500 bytes before. The bytes are copied
+// to a heap block of their exact size, so that a read past the end is a
+// sanitizer's finding.
+TEST(RandomFiles, EverySearchAgreesWithThePortableOneAtEveryEnd) {
+    filemaker maker(aimtrimtest::SEED + 2);
+    for (int n = 0; n < FILES; ++n) {
+        SCOPED_TRACE("file " + std::to_string(n));
+        const randomfile file = maker.make();
+        const aimtrim::wantedscans& wanted = aimtrimplain::wantedset(file.scans);
+        for (std::size_t newline = file.content.find('\n'); newline != std::string::npos;
+             newline = file.content.find('\n', newline + 1)) {
+            for (std::size_t size = newline + 1;
+                 size <= newline + 10 && size <= file.content.size(); ++size) {
+                // A start from 0 to 1500 bytes back, spread by a multiplicative hash.
+                const std::size_t back = size * 2654435761U % 1501;
+                const std::size_t offset = size > back ? size - back : 0;
+                const auto bytes = std::make_unique<char[]>(size - offset);
+                std::memcpy(bytes.get(), file.content.data() + offset, size - offset);
+                for (const aimtrim::linesearch search : aimtrimplain::runnablesearches()) {
+                    const std::string mismatch =
+                        searchmismatch(search, {bytes.get(), size - offset}, file.content, offset,
+                                       wanted, file.scans);
+                    ASSERT_EQ(mismatch, "");
+                }
+            }
+        }
     }
 }
 
