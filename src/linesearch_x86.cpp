@@ -30,6 +30,13 @@ namespace {
 /// step's 64, and 8 after its last line start, which may be byte 64.
 constexpr std::ptrdiff_t LEAN_ROOM = 72;
 
+/// The bound of the lean loop's steps over the bytes [from, end): a step
+/// that starts below it has at least LEAN_ROOM bytes left. A step's start
+/// is compared with it, not the bytes left: one instruction less a step.
+inline const char* leanend(const char* from, const char* end) {
+    return end - std::min(LEAN_ROOM - 1, end - from);
+}
+
 /// The two-byte filter on the line at line, which has two readable bytes:
 /// on x86-64, little-endian, the first two bytes read as one 16-bit value
 /// are the filter's index.
@@ -177,9 +184,7 @@ __attribute__((target("avx2"), noinline)) const char* judgebatch(const char** li
 
 const char* searchsse2(const char* from, const char* end, const wantedscans& wanted) {
     const char* p = from;
-    // The last step's start is compared with, not the bytes left: one
-    // instruction less a step.
-    const char* const last = end - std::min(LEAN_ROOM - 1, end - from);
+    const char* const last = leanend(from, end);
     for (; p < last; p += 64) {
         for (std::uint64_t mask = newlines16(p); mask != 0; mask &= mask - 1) {
             const char* line = linestart(p + 1, mask);
@@ -193,16 +198,15 @@ const char* searchsse2(const char* from, const char* end, const wantedscans& wan
 }
 
 // Aligned to 64 bytes, and its loops too (CMakeLists.txt), so that where its
-// loops fall does not change with the code around it: one placement of them
-// ran the typical case's search 1.13 times slower (CONTRIBUTING.md's
-// performance section).
+// loops fall does not change with the code around it: some placements ran
+// lines of blanks markedly slower (CONTRIBUTING.md's performance section).
 __attribute__((target("avx2"), aligned(64))) const char* searchavx2(const char* from,
                                                                     const char* end,
                                                                     const wantedscans& wanted) {
     const char* lines[BATCH];
     int waiting = 0;
     const char* p = from;
-    const char* const last = end - std::min(LEAN_ROOM - 1, end - from);
+    const char* const last = leanend(from, end);
     for (; p < last; p += 64) {
         for (std::uint64_t mask = newlines32(p); mask != 0; mask &= mask - 1) {
             const char* line = linestart(p + 1, mask);

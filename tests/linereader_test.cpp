@@ -10,13 +10,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "fixtures.h"
 #include "plainreader.h"
+#include "randomdraws.h"
 #include "readcheck.h"
 #include "scratch.h"
 
@@ -241,9 +241,9 @@ TEST(LineReader, HeldRoomGrowsByHalfToEachPowerOfTwo) {
                                      (std::size_t{1} << 17) + PAGES + 1,
                                      (std::size_t{3} << 16) + 3 * PAGES / 2,
                                      (std::size_t{3} << 16) + 3 * PAGES / 2 + 1};
-    std::mt19937 random(36);  // NOLINT(cert-msc32-c,cert-msc51-cpp)
+    aimtrimtest::randomdraws draws(aimtrimtest::SEED);
     for (int i = 0; i < 40; ++i)
-        held.push_back((std::size_t{1} << 15) + random() % (std::size_t{2} << 20));
+        held.push_back((std::size_t{1} << 15) + draws.pickindex(std::size_t{2} << 20));
     const aimtrim::wantedscans& wanted = aimtrimplain::wantedset({42});
     std::vector<char> block(4096);
     for (const std::size_t bytes : held) {
