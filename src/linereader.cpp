@@ -53,12 +53,14 @@ void linereader::fill() {
     do {
         n = ::read(fd_, end_, static_cast<std::size_t>(limit_ - end_));
     } while (n < 0 && errno == EINTR);
-    if (n < 0)
+    if (n < 0) {
         failed_ = true;
-    else if (n == 0)
+    } else if (n == 0) {
         eof_ = true;
-    else
+    } else {
         end_ += n;
+        fileoffset_ += static_cast<std::uintptr_t>(n);
+    }
 }
 
 bool linereader::iswanted(const char* line, const char* end) const {
@@ -159,17 +161,39 @@ const char* linereader::next() {
             if (const char* line = takelongline()) return line;
             continue;
         }
-        // Keep the unfinished line at the front and read after it.
-        if (p_ != buf_) {
-            const std::size_t rest = static_cast<std::size_t>(end_ - p_);
-            std::memmove(buf_, p_, rest);
-            unsearched_ = buf_ + rest;
-            p_ = buf_;
-            end_ = unsearched_;
-        }
+        // Keep the unfinished line at the front and read after it. A line
+        // that starts within a boundary's worth of the front, with room
+        // left after it, stays where it is, so that a slow input's line is
+        // not moved after every read.
+        if (end_ == limit_ || static_cast<std::size_t>(p_ - buf_) >= READ_ALIGNMENT)
+            keepunfinished();
         fill();
     }
     return nullptr;
+}
+
+// Where in the block rest bytes kept from the last read go: just far
+// enough off its front that the next read's first byte lands at the same
+// offset from a READ_ALIGNMENT boundary as it has in the file, as the
+// kernel copies from the file's pages faster to a destination aligned as
+// its source (CONTRIBUTING.md's performance section). Bytes that would
+// leave less than a boundary's worth of the block go to the very front, as
+// a line that may fill the block must.
+char* linereader::alignedfront(std::size_t rest) const {
+    if (rest + READ_ALIGNMENT > static_cast<std::size_t>(limit_ - buf_)) return buf_;
+    // Unsigned, so that the difference is taken modulo a power of two that
+    // the boundary divides.
+    const std::uintptr_t readto = reinterpret_cast<std::uintptr_t>(buf_) + rest;
+    return buf_ + (fileoffset_ - readto) % READ_ALIGNMENT;
+}
+
+/// Moves the unfinished line at p_ to the block's front.
+void linereader::keepunfinished() {
+    const std::size_t rest = static_cast<std::size_t>(end_ - p_);
+    char* front = alignedfront(rest);
+    std::memmove(front, p_, rest);
+    p_ = front;
+    end_ = unsearched_ = front + rest;
 }
 
 // The block is full and holds no newline: the line is longer than the block.
@@ -203,11 +227,10 @@ const char* linereader::takelongline() {
             p_ = newline + 1;
             break;
         }
-        p_ = end_ = unsearched_ = buf_;
+        from = p_ = end_ = unsearched_ = alignedfront(0);
         fill();
         if (failed_) return nullptr;
         if (eof_) break;
-        from = buf_;
     }
     if (!isdecided(scan)) {
         // The line ended inside its leading field.

@@ -6,6 +6,7 @@
 #define AIMTRIM_LINEREADER_H
 
 #include <cstddef>
+#include <cstdint>
 #include <span>
 
 #include "linesearch.h"
@@ -21,6 +22,11 @@ namespace aimtrim {
 /// call's fixed cost is small beside the copy of its bytes.
 /// CONTRIBUTING.md's performance section gives what other sizes measured.
 inline constexpr std::size_t READ_BLOCK_SIZE = std::size_t{256} << 10;
+
+/// The boundary that each read of a full block's worth is aligned to as
+/// the file is: the kernel's copy into the block runs faster where the
+/// destination's offset from it is the source's.
+inline constexpr std::size_t READ_ALIGNMENT = 64;
 
 /// Room for a wanted line longer than the block, from the C library's
 /// allocator: a failed allocation there is a null pointer to handle, where
@@ -67,6 +73,8 @@ private:
     bool growheld(std::size_t needed);
     bool failhold();
     const char* takelongline();
+    char* alignedfront(std::size_t rest) const;
+    void keepunfinished();
     void fill();
 
     int fd_;
@@ -77,6 +85,9 @@ private:
     /// Where the search for the newline of the line at p_ goes on: no
     /// newline lies in [p_, unsearched_). Behind p_, it is p_.
     char* unsearched_;
+    /// The bytes read from fd so far, counted from the reader's start and
+    /// kept modulo a power of two that READ_ALIGNMENT divides.
+    std::uintptr_t fileoffset_ = 0;
     bool eof_ = false;
     bool failed_ = false;
     const wantedscans& wanted_;

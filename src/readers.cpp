@@ -59,8 +59,8 @@ constexpr recordfile CAL_FILE = {CAL_FORMAT, "Couldn't open calibration referenc
 // files are read one after the other, so one block and one wanted set serve
 // both, and nothing in them carries over from one file to the next: the
 // wanted set is made anew, in place, for each file. The block's last byte
-// is kept for a terminator.
-char readblock[READ_BLOCK_SIZE + 1];
+// is kept for a terminator; its start is aligned as its reads are.
+alignas(READ_ALIGNMENT) char readblock[READ_BLOCK_SIZE + 1];
 std::optional<wantedscans> wanted;
 
 void readrecordfile(const char* path, const recordfile& file, runstate& state, heldroom& room) {

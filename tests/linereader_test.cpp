@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -20,47 +22,65 @@
 #include "readcheck.h"
 #include "scratch.h"
 
-// The unit tests' memchr: the linker's --wrap=memchr (tests/CMakeLists.txt)
-// sends here every call of memchr in this program, the line reader's among
-// them, and this calls the C library's. Where a newlinecount is open in the
-// calling thread, it counts the bytes each search for a newline looked at:
-// up to and with the newline found, or all it was given.
+// The unit tests' memchr, memmove and read: the linker's --wrap
+// (tests/CMakeLists.txt) sends here every call of them in this program, the
+// line reader's among them, and these call the C library's. Where a
+// readercount is open in the calling thread, it counts what the calls did:
+// the bytes each search for a newline looked at (up to and with the newline
+// found, or all it was given), the bytes moved, and the reads and where
+// they put a file's bytes.
 namespace {
 
-class newlinecount;
-thread_local newlinecount* openedcount = nullptr;
+class readercount;
+thread_local readercount* openedcount = nullptr;
 
-/// Counts the bytes memchr looks at for newlines in this thread while it
-/// lives.
-class newlinecount {
+/// Counts the line reader's work in this thread while it lives.
+class readercount {
 public:
-    newlinecount() { openedcount = this; }
-    ~newlinecount() { openedcount = nullptr; }
-    newlinecount(const newlinecount&) = delete;
-    newlinecount& operator=(const newlinecount&) = delete;
+    readercount() { openedcount = this; }
+    ~readercount() { openedcount = nullptr; }
+    readercount(const readercount&) = delete;
+    readercount& operator=(const readercount&) = delete;
 
-    std::size_t bytes() const { return bytes_; }
-    void add(std::size_t bytes) { bytes_ += bytes; }
-
-private:
-    std::size_t bytes_ = 0;
+    std::size_t searched = 0;   ///< bytes memchr looked at for a newline
+    std::size_t moved = 0;      ///< bytes memmove moved
+    std::size_t reads = 0;      ///< read calls
+    std::size_t misplaced = 0;  ///< of them, those whose bytes from a file sit at another offset
+                                ///< from a READ_ALIGNMENT boundary than in the file
 };
 
 }  // namespace
 
-// The names the linker gives the wrapper and the wrapped function.
+// The names the linker gives the wrappers and the wrapped functions.
 // NOLINTBEGIN(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp)
 extern "C" void* __real_memchr(const void* s, int c, std::size_t n);
 extern "C" void* __wrap_memchr(const void* s, int c, std::size_t n) {
     void* found = __real_memchr(s, c, n);
     if (openedcount != nullptr && c == '\n') {
-        openedcount->add(found != nullptr
-                             ? static_cast<std::size_t>(static_cast<const char*>(found) -
-                                                        static_cast<const char*>(s)) +
-                                   1
-                             : n);
+        openedcount->searched += found != nullptr
+                                     ? static_cast<std::size_t>(static_cast<const char*>(found) -
+                                                                static_cast<const char*>(s)) +
+                                           1
+                                     : n;
     }
     return found;
+}
+extern "C" void* __real_memmove(void* to, const void* from, std::size_t n);
+extern "C" void* __wrap_memmove(void* to, const void* from, std::size_t n) {
+    if (openedcount != nullptr) openedcount->moved += n;
+    return __real_memmove(to, from, n);
+}
+extern "C" ssize_t __real_read(int fd, void* to, std::size_t n);
+extern "C" ssize_t __wrap_read(int fd, void* to, std::size_t n) {
+    const off_t from = openedcount != nullptr ? lseek(fd, 0, SEEK_CUR) : -1;
+    const ssize_t got = __real_read(fd, to, n);
+    if (openedcount != nullptr) {
+        ++openedcount->reads;
+        const auto offset =
+            reinterpret_cast<std::uintptr_t>(to) - static_cast<std::uintptr_t>(from);
+        if (got > 0 && from >= 0 && offset % aimtrim::READ_ALIGNMENT != 0) ++openedcount->misplaced;
+    }
+    return got;
 }
 // NOLINTEND(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp)
 
@@ -279,21 +299,32 @@ TEST(LineReader, ShortReadsFromAPipe) {
     close(fds[0]);
 }
 
-// A slow input hands the reader a few bytes at a time, and the search for
-// an unfinished line's newline must go on from where the last one stopped,
-// not from the line's start: else a line of n bytes read in pieces of k
-// costs n * n / 2k bytes of search. Here a line of 1 MiB, within one block,
-// comes through a pipe that holds 4 KiB at most, so that no read takes
-// more: 256 reads or more, and some 128 MiB of search should each of them
-// go back to the line's start, against 1 MiB once. The search is counted,
-// not timed: memchr, which the reader's newline search calls, counts the
-// bytes it looks at (see newlinecount above), which must be at least the
-// line's, as every byte is looked at once, and at most twice what was
-// read.
-TEST(LineReader, SlowInputIsSearchedOnce) {
+/// Of block, the bytes from its first READ_ALIGNMENT boundary on.
+std::span<char> alignedpart(std::vector<char>& block) {
+    const auto misalignment =
+        reinterpret_cast<std::uintptr_t>(block.data()) % aimtrim::READ_ALIGNMENT;
+    return std::span<char>(block).subspan(static_cast<std::size_t>(
+        (aimtrim::READ_ALIGNMENT - misalignment) % aimtrim::READ_ALIGNMENT));
+}
+
+// A slow input hands the reader a few bytes at a time. The search for an
+// unfinished line's newline must go on from where the last one stopped,
+// not from the line's start, and the line must stay where it is: else a
+// line of n bytes read in pieces of k costs n * n / 2k bytes of search or
+// of moves. Here a line of 1 MiB, within one block, comes through a pipe
+// that holds 4 KiB at most, so that no read takes more: 256 reads or more,
+// and some 128 MiB of search or of moves should each of them go back to the
+// line's start, against 1 MiB once. It comes after a line of 100 bytes, so
+// that it is moved once, to just off the block's front, where the next
+// read is aligned as the file. The work is counted, not timed (see
+// readercount above): the bytes searched must be at least the line's, as
+// every byte is looked at once, and at most twice what was read, and so
+// must the bytes moved.
+TEST(LineReader, SlowInputIsSearchedAndMovedOnce) {
     constexpr std::size_t LINE = std::size_t{1} << 20;
     const std::string wanted = "42 1 2 3 4 w 5 6 7 8 9 10 w 3 4\n";
-    const std::string content = "99 " + std::string(LINE - 4, 'x') + "\n" + wanted;
+    const std::string content =
+        std::string(99, '9') + "\n" + "99 " + std::string(LINE - 4, 'x') + "\n" + wanted;
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
     const descriptor readend(fds[0]);
@@ -306,17 +337,19 @@ TEST(LineReader, SlowInputIsSearchedOnce) {
         }
         writeend.reset();
     });
-    std::vector<char> block(2 * LINE);
+    std::vector<char> block(2 * LINE + aimtrim::READ_ALIGNMENT);
     aimtrim::heldroom room;
-    aimtrim::linereader lines(readend.get(), block, room, aimtrimplain::wantedset({42}),
-                              aimtrim::bestlinesearch());
+    aimtrim::linereader lines(readend.get(), alignedpart(block), room,
+                              aimtrimplain::wantedset({42}), aimtrim::bestlinesearch());
     std::string got;
     std::size_t searched = 0;
+    std::size_t moved = 0;
     {
-        const newlinecount count;
+        const readercount count;
         if (const char* line = lines.next()) got = line;
         EXPECT_EQ(lines.next(), nullptr);
-        searched = count.bytes();
+        searched = count.searched;
+        moved = count.moved;
     }
     // Whatever the reader left unread, so that the writer ends.
     char rest[4096];
@@ -327,6 +360,54 @@ TEST(LineReader, SlowInputIsSearchedOnce) {
     EXPECT_FALSE(lines.failed());
     EXPECT_GE(searched, LINE);
     EXPECT_LE(searched, 2 * content.size());
+    EXPECT_GT(moved, 0U);
+    EXPECT_LE(moved, 2 * content.size());
+}
+
+// Each read from a file puts its bytes at the offset from a READ_ALIGNMENT
+// boundary that they have in the file, where the kernel copies faster,
+// starting with the first, into a block that starts on a boundary: the
+// unfinished line at a block's end is moved just far enough off the front,
+// and so is each block's worth of a line longer than the block. A line
+// that nearly fills the block goes to the front itself, as a line that may
+// fill the block must, and the read after it may be misplaced: at most one
+// such read for each line longer than the block less a boundary's worth.
+// The lines are of random lengths, some of them long, or past the block,
+// which is held; the records must come out as the plain reader's.
+TEST(LineReader, EveryReadOfAFileIsAlignedAsTheFile) {
+    constexpr std::size_t BLOCK = 1024;
+    constexpr std::size_t LONG = BLOCK - 1 - aimtrim::READ_ALIGNMENT;
+    for (const int longlineoneout : {0, 20}) {
+        SCOPED_TRACE("a long line one in " + std::to_string(longlineoneout));
+        aimtrimtest::randomdraws draws(aimtrimtest::SEED);
+        std::string content;
+        std::size_t longlines = 0;
+        while (content.size() < 200 * BLOCK) {
+            std::string line = std::to_string(draws.pick(0, 60)) + " 1 2 3 4 w 5 6 7 8 9 10 w 3 4";
+            line.resize(static_cast<std::size_t>(draws.chance(longlineoneout)
+                                                     ? draws.pick(400, 1200)
+                                                     : draws.pick(1, 120)),
+                        ' ');
+            if (line.size() > LONG) ++longlines;
+            content += line + "\n";
+        }
+        const scratchfile file(content);
+        const std::vector<int> scans = {3, 42};
+        std::vector<char> block(BLOCK + aimtrim::READ_ALIGNMENT);
+        aimtrim::heldroom room;
+        aimtrim::linereader reader(fromstart(file), alignedpart(block).first(BLOCK), room,
+                                   aimtrimplain::wantedset(scans), aimtrim::bestlinesearch());
+        std::vector<conversion> got;
+        const readercount count;
+        while (const char* record = reader.next()) got.push_back(aimtrimplain::convert(record));
+        EXPECT_FALSE(reader.failed());
+        EXPECT_EQ(got, aimtrimplain::wantedrecords(content, scans));
+        EXPECT_GT(count.reads, content.size() / BLOCK);
+        EXPECT_LE(count.misplaced, longlines);
+        if (longlineoneout == 0) {
+            EXPECT_EQ(longlines, 0U);
+        }
+    }
 }
 
 // A line that holds no field, only blanks up to its newline, is judged
