@@ -292,28 +292,41 @@ void describemachine(bool sse2built) {
                 sse2built ? ", aimtrim_sse2 at most sse2" : "");
 }
 
-/// The share of the lines of a file that the tool's filter on the first
-/// two bytes of a line cannot pass over when it wants these scans: those
-/// that begin with the first two digits of a wanted scan (or a one-digit
-/// scan and a byte that is not a digit).
-double prefixshare(const std::string& path, const std::vector<std::string>& scans) {
+/// The shares of the lines of a file, in percent, that the tool's filter on
+/// the first bytes of a line cannot pass over when it wants these scans.
+struct prefixshares {
+    double two = 0;    ///< on the first two bytes: those that begin with the
+                       ///< first two digits of a wanted scan (or a one-digit
+                       ///< scan and a byte that is not a digit)
+    double three = 0;  ///< of those, the ones whose third byte the filter passes
+};
+
+prefixshares prefixshare(const std::string& path, const std::vector<std::string>& scans) {
     const auto wanted = std::make_unique<aimtrim::wantedscans>();
     for (const std::string& s : scans) wanted->add(std::stoi(s));
     std::FILE* f = std::fopen(path.c_str(), "r");
-    if (f == nullptr) return 0;
+    if (f == nullptr) return {};
     long lines = 0;
-    long matching = 0;
+    long two = 0;
+    long three = 0;
     bool atstart = true;
+    // A line of one byte and its newline leaves the terminator as its third.
     std::array<char, 4096> chunk{};
     while (std::fgets(chunk.data(), chunk.size(), f) != nullptr) {
         if (atstart) {
             ++lines;
-            if (wanted->maystart(chunk.data())) ++matching;
+            const unsigned entry = wanted->filterentry(chunk.data());
+            if (entry != 0) ++two;
+            if (entry != 0 && aimtrim::wantedscans::passesthird(entry, chunk[2])) ++three;
         }
         atstart = std::strchr(chunk.data(), '\n') != nullptr;
     }
     std::fclose(f);
-    return lines > 0 ? 100.0 * static_cast<double>(matching) / static_cast<double>(lines) : 0;
+    if (lines == 0) return {};
+    const auto percent = [lines](long n) {
+        return 100.0 * static_cast<double>(n) / static_cast<double>(lines);
+    };
+    return {percent(two), percent(three)};
 }
 
 void printtimes(const std::vector<job>& jobs, int rounds) {
@@ -486,10 +499,12 @@ int main(int argc, char** argv) {
     checkoddoutput(progs, example, odd);
 
     describemachine(!progs.sse2tool.empty());
+    const prefixshares shares = prefixshare(spread.model, spread.scans);
     std::printf(
         "100 refs: the target and 100 references from 0 to 999999, every 10101;\n"
-        "  %.4f %% of the lines begin with the first two digits of one\n",
-        prefixshare(spread.model, spread.scans));
+        "  %.4f %% of the lines begin with the first two digits of one, %.4f %% also\n"
+        "  with a third byte that the filter passes\n",
+        shares.two, shares.three);
     std::fflush(stdout);
     for (int round = 0; round < rounds; ++round) {
         for (std::size_t k = 0; k < jobs.size(); ++k) {

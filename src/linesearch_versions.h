@@ -17,7 +17,7 @@ const char* searchportable(const char* from, const char* end, const wantedscans&
 const char* searchsse2(const char* from, const char* end, const wantedscans& wanted);
 const char* searchavx2(const char* from, const char* end, const wantedscans& wanted);
 
-/// Whether a line that the two-byte filter passed may be for a wanted
+/// Whether a line that the filter passed may be for a wanted
 /// scan: the scan of the line's number, which stops at the line's newline.
 /// A line whose number runs to end is left to the caller, which sees the
 /// rest of it. Bytes before end must be readable.
@@ -28,12 +28,15 @@ inline bool passedmaybewanted(const char* line, const char* end, const wantedsca
 }
 
 /// Whether the line at line may be for a wanted scan, judged with as little
-/// work as possible: first the two-byte filter, which passes over nearly
-/// every line of a file read for a few nearby scans, then the scan of the
-/// line's number. Bytes before end must be readable.
+/// work as possible: first the filter on its first two bytes, which passes
+/// over nearly every line of a file read for a few nearby scans, and on its
+/// third where that lies before end, then the scan of the line's number.
+/// Bytes before end must be readable.
 inline bool maybewanted(const char* line, const char* end, const wantedscans& wanted) {
     if (end - line < 2) return true;
-    if (!wanted.maystart(line)) return false;
+    const unsigned entry = wanted.filterentry(line);
+    if (entry == 0) return false;
+    if (end - line > 2 && !wantedscans::passesthird(entry, line[2])) return false;
     return passedmaybewanted(line, end, wanted);
 }
 

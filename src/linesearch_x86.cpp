@@ -10,8 +10,9 @@
 // Both run a lean main loop while at least LEAN_ROOM bytes remain: every
 // line start in a 64-byte step then has eight readable bytes after it, so
 // no line is checked against end, its first two bytes index the filter as
-// one load, and a line's number is read with one load. The last steps
-// visit each line as the portable version does.
+// one load, its third is tested against the filter's entry, and a line's
+// number is read with one load. The last steps visit each line as the
+// portable version does.
 #include <immintrin.h>
 
 #include <algorithm>
@@ -37,14 +38,24 @@ inline const char* leanend(const char* from, const char* end) {
     return end - std::min(LEAN_ROOM - 1, end - from);
 }
 
-/// The two-byte filter on the line at line, which has two readable bytes:
-/// on x86-64, little-endian, the first two bytes read as one 16-bit value
-/// are the filter's index.
-inline bool passesfilter(const char* line, const wantedscans& wanted) {
+/// The filter's index for the line at line, which has two readable bytes:
+/// on x86-64, little-endian, the first two bytes read as one 16-bit value.
+inline std::size_t filterindex(const char* line) {
     static_assert(pairindex(1, 2) == 0x0201);
     std::uint16_t pair = 0;
     std::memcpy(&pair, line, sizeof pair);
-    return wanted.prefixes[pair] != 0;
+    return pair;
+}
+
+/// Whether the line at line, with three readable bytes, whose first two
+/// bytes' entry at index is nonzero, passes the filter on its third byte.
+/// The entry is read again: kept from the test of its first two bytes, it
+/// took an instruction more for every line that test passes over
+/// (CONTRIBUTING.md's performance section). The empty asm hides from the
+/// compiler that the index is the same.
+inline bool passesthird(std::size_t index, const char* line, const wantedscans& wanted) {
+    asm("" : "+r"(index));
+    return wantedscans::passesthird(wanted.prefixes[index], line[2]);
 }
 
 /// The line start that the lowest bit of a nonzero newline mask shows, the
@@ -188,7 +199,10 @@ const char* searchsse2(const char* from, const char* end, const wantedscans& wan
     for (; p < last; p += 64) {
         for (std::uint64_t mask = newlines16(p); mask != 0; mask &= mask - 1) {
             const char* line = linestart(p + 1, mask);
-            if (passesfilter(line, wanted) && passedmaybewanted(line, end, wanted)) return line;
+            const std::size_t index = filterindex(line);
+            if (wanted.prefixes[index] != 0 && passesthird(index, line, wanted) &&
+                passedmaybewanted(line, end, wanted))
+                return line;
         }
     }
     for (; end - p >= 64; p += 64) {
@@ -210,8 +224,12 @@ __attribute__((target("avx2"), aligned(64))) const char* searchavx2(const char* 
     for (; p < last; p += 64) {
         for (std::uint64_t mask = newlines32(p); mask != 0; mask &= mask - 1) {
             const char* line = linestart(p + 1, mask);
-            if (!passesfilter(line, wanted)) continue;
+            const std::size_t index = filterindex(line);
+            if (wanted.prefixes[index] == 0) continue;
             if (isscandigit(*line)) {
+                // Only a line that begins with a digit has a third byte that
+                // the entry tells anything of.
+                if (!passesthird(index, line, wanted)) continue;
                 lines[waiting++] = line;
                 if (waiting < BATCH) continue;
                 waiting = 0;

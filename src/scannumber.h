@@ -107,8 +107,9 @@ inline const char* scannumber(numberscan& scan, const char* p, const char* end) 
 /// The common case of scannumber, for a field that begins with one to seven
 /// digits and no blank or sign: the field is judged with one 8-byte load and
 /// a few multiplications instead of a loop over its characters. It runs for
-/// each line that the two-byte filter passes, which with references spread
-/// over the scan range is nearly every line of a file; CONTRIBUTING.md's
+/// each line that the filter on its first bytes passes, which with
+/// references spread over the scan range is a line in eight or so of a
+/// file, and without the third byte nearly every line; CONTRIBUTING.md's
 /// performance section gives what it saves there. p must have eight
 /// readable bytes. Returns false, leaving the scan untouched, for any other
 /// field; scannumber then decides.

@@ -2,6 +2,13 @@
 
 namespace aimtrim {
 
+namespace {
+
+/// The filter's entry for a pair whose third byte tells nothing.
+constexpr std::uint8_t ANY_THIRD = 0xFF;
+
+}  // namespace
+
 wantedscans::wantedscans() {
     // A blank, a sign or a leading zero may stand before any number, so a
     // line that begins so is left to the full scan, unless the line ends at
@@ -13,7 +20,7 @@ wantedscans::wantedscans() {
         if (!isleadingspace<fieldkind::record>(lead) && lead != '+' && lead != '-' && lead != '0')
             continue;
         for (unsigned second = 0; second < 256; ++second) {
-            if (second != '\n') prefixes[pairindex(first, second)] = 1;
+            if (second != '\n') prefixes[pairindex(first, second)] = ANY_THIRD;
         }
     }
 }
@@ -26,12 +33,20 @@ void wantedscans::add(std::int32_t scan) {
         // The number's one digit, then anything that ends it.
         for (unsigned second = 0; second < 256; ++second) {
             if (!isscandigit(static_cast<char>(second)))
-                prefixes[pairindex(digit(scan), second)] = 1;
+                prefixes[pairindex(digit(scan), second)] = ANY_THIRD;
         }
         return;
     }
-    while (scan >= 100) scan /= 10;
-    prefixes[pairindex(digit(scan / 10), digit(scan % 10))] = 1;
+    // The first two digits, and the byte after them: the third digit, or
+    // for a two-digit number whatever ends it, which is no digit.
+    char third = ' ';
+    if (scan >= 100) {
+        while (scan >= 1000) scan /= 10;
+        third = static_cast<char>(digit(scan % 10));
+        scan /= 10;
+    }
+    prefixes[pairindex(digit(scan / 10), digit(scan % 10))] |=
+        static_cast<std::uint8_t>(1U << thirdclass(third));
 }
 
 }  // namespace aimtrim

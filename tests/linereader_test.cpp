@@ -115,8 +115,8 @@ const std::string CONTENT =
     "\n"
     "\t37 1 2 3 4 w 5 6 7 8 9 10 w 11 12\r\n"
     // Lines that share their first bytes with wanted numbers but are not
-    // theirs, around lines that are: the two-byte filter must pass these
-    // on to the full check and never drop a wanted one.
+    // theirs, around lines that are: the filter on their first bytes must
+    // pass these on to the full check and never drop a wanted one.
     "4012 1 2 3 4 w 5 6 7 8 9 10 w 9 9\n"
     "5 1 2 3 4 w 5 6 7 8 9 10 w 13 14\n"
     "50 1 2 3 4 w 5 6 7 8 9 10 w 9 9\n"

@@ -38,9 +38,11 @@ struct randomfile {
     std::vector<int> scans;
 };
 
-/// Numbers whose digit counts and first digits test the two-byte filter.
-constexpr std::array<int, 12> EDGE_SCANS = {0,   1,    9,     10,     11,     99,
-                                            100, 1005, 99999, 100000, 999999, 40};
+/// Numbers whose digit counts and first digits test the filter on a line's
+/// first bytes: 106 and 107 the third digit on each side of the highest
+/// that it tells apart from the rest.
+constexpr std::array<int, 14> EDGE_SCANS = {0,    1,     9,      10,     11, 99,  100,
+                                            1005, 99999, 100000, 999999, 40, 106, 107};
 
 class filemaker : aimtrimtest::randomdraws {
 public:
