@@ -3,9 +3,9 @@
 // trailing zeros, instead of a memchr call per line: most lines are a few
 // dozen bytes, too short for a memchr call to pay its way. The SSE2
 // version serves every x86-64; the AVX2 one, taken where the processor has
-// it, makes the mask with half the compares and judges the lines that
-// begin with a digit four to a register. CONTRIBUTING.md's performance
-// section gives what each piece measured.
+// it, makes the mask with half the compares, and judges a line that begins
+// with a blank or a sign by the full scan alone. CONTRIBUTING.md's
+// performance section gives what each piece measured.
 //
 // Both run a lean main loop while at least LEAN_ROOM bytes remain: every
 // line start in a 64-byte step then has eight readable bytes after it, so
@@ -113,84 +113,6 @@ inline bool blankorsignmaybewanted(const char* line, const char* end, const want
     return !isdecided(scan) || wanted.has(scan);
 }
 
-/// The lines that wait to be judged together; each has passed the filter,
-/// begins with a digit and has eight readable bytes.
-constexpr int BATCH = 8;
-
-/// For four lines that begin with a digit, each with eight readable bytes, a
-/// bit for each that may be wanted, line i as bit i: its first eight bytes
-/// are all digits, which only the scalar scan can judge, or its number is a
-/// wanted scan. The number is that of scanshortnumber, built four at a time:
-/// the digits moved to the top of the lane, which shifts the bytes from the
-/// first non-digit on out of it and makes those below read as leading
-/// zeros, then combined with multiply-adds. The set's words are fetched
-/// one by one: a gather took longer.
-__attribute__((target("avx2"))) inline unsigned judgefour(const char* const* lines,
-                                                          const std::uint64_t* words) {
-    std::uint64_t first[4];
-    for (int i = 0; i < 4; ++i) std::memcpy(&first[i], lines[i], sizeof first[i]);
-    const __m256i bytes =
-        _mm256_set_epi64x(static_cast<long long>(first[3]), static_cast<long long>(first[2]),
-                          static_cast<long long>(first[1]), static_cast<long long>(first[0]));
-    const __m256i values = _mm256_sub_epi8(bytes, _mm256_set1_epi8('0'));
-    const __m256i nondigit =
-        _mm256_xor_si256(_mm256_cmpeq_epi8(_mm256_min_epu8(values, _mm256_set1_epi8(9)), values),
-                         _mm256_set1_epi8(-1));
-    // Below the lowest bit of the first non-digit: the bytes of the digits
-    // (all eight where there is none). Their count is the sum of a one in
-    // each.
-    const __m256i lowest =
-        _mm256_and_si256(nondigit, _mm256_sub_epi64(_mm256_setzero_si256(), nondigit));
-    const __m256i ofdigits = _mm256_sub_epi64(lowest, _mm256_set1_epi64x(1));
-    const __m256i count =
-        _mm256_sad_epu8(_mm256_and_si256(ofdigits, _mm256_set1_epi8(1)), _mm256_setzero_si256());
-    const __m256i digits = _mm256_sllv_epi64(values, _mm256_sub_epi64(_mm256_set1_epi64x(64),
-                                                                      _mm256_slli_epi64(count, 3)));
-    // Pairs of digits, then quads, then the lane's eight.
-    const __m256i pairs = _mm256_maddubs_epi16(digits, _mm256_set1_epi16(0x010A));
-    const __m256i quads = _mm256_madd_epi16(pairs, _mm256_set1_epi32(0x00010064));
-    const __m256i number = _mm256_add_epi64(_mm256_mul_epu32(quads, _mm256_set1_epi64x(10000)),
-                                            _mm256_srli_epi64(quads, 32));
-    const __m256i inrange = _mm256_cmpgt_epi64(_mm256_set1_epi64x(MAX_SCAN_NUMBER + 1), number);
-    const __m256i index = _mm256_and_si256(_mm256_srli_epi64(number, 6), inrange);
-    const __m128i lowindex = _mm256_castsi256_si128(index);
-    const __m128i highindex = _mm256_extracti128_si256(index, 1);
-    const __m256i word = _mm256_and_si256(
-        inrange,
-        _mm256_set_epi64x(
-            static_cast<long long>(
-                words[static_cast<std::size_t>(_mm_extract_epi64(highindex, 1))]),
-            static_cast<long long>(words[static_cast<std::size_t>(_mm_cvtsi128_si64(highindex))]),
-            static_cast<long long>(words[static_cast<std::size_t>(_mm_extract_epi64(lowindex, 1))]),
-            static_cast<long long>(words[static_cast<std::size_t>(_mm_cvtsi128_si64(lowindex))])));
-    // The scan's bit moved to the top of its lane, where movemask reads it.
-    const __m256i bit =
-        _mm256_sllv_epi64(word, _mm256_sub_epi64(_mm256_set1_epi64x(63),
-                                                 _mm256_and_si256(number, _mm256_set1_epi64x(63))));
-    const __m256i eight = _mm256_cmpeq_epi64(lowest, _mm256_setzero_si256());
-    return static_cast<unsigned>(
-        _mm256_movemask_pd(_mm256_castsi256_pd(_mm256_or_si256(bit, eight))));
-}
-
-/// Of the waiting lines, the first that may be wanted, or nullptr: all are
-/// judged four to a register, the missing ones of a part batch standing in
-/// for by the last, and each line that may be wanted is judged again
-/// exactly, in the order of the file, so the result is the scalar one. Not
-/// inlined, so that the main loop keeps its registers.
-__attribute__((target("avx2"), noinline)) const char* judgebatch(const char** lines, int waiting,
-                                                                 const char* end,
-                                                                 const wantedscans& wanted) {
-    for (int i = waiting; i < BATCH; ++i) lines[i] = lines[waiting - 1];
-    unsigned maybe =
-        judgefour(lines, wanted.scans.data()) | judgefour(lines + 4, wanted.scans.data()) << 4;
-    maybe &= (1U << waiting) - 1;
-    for (; maybe != 0; maybe &= maybe - 1) {
-        const char* line = lines[std::countr_zero(maybe)];
-        if (passedmaybewanted(line, end, wanted)) return line;
-    }
-    return nullptr;
-}
-
 }  // namespace
 
 const char* searchsse2(const char* from, const char* end, const wantedscans& wanted) {
@@ -217,8 +139,6 @@ const char* searchsse2(const char* from, const char* end, const wantedscans& wan
 __attribute__((target("avx2"), aligned(64))) const char* searchavx2(const char* from,
                                                                     const char* end,
                                                                     const wantedscans& wanted) {
-    const char* lines[BATCH];
-    int waiting = 0;
     const char* p = from;
     const char* const last = leanend(from, end);
     for (; p < last; p += 64) {
@@ -229,25 +149,14 @@ __attribute__((target("avx2"), aligned(64))) const char* searchavx2(const char* 
             if (isscandigit(*line)) {
                 // Only a line that begins with a digit has a third byte that
                 // the entry tells anything of.
-                if (!passesthird(index, line, wanted)) continue;
-                lines[waiting++] = line;
-                if (waiting < BATCH) continue;
-                waiting = 0;
-                if (const char* found = judgebatch(lines, BATCH, end, wanted)) return found;
-                continue;
+                if (passesthird(index, line, wanted) && passedmaybewanted(line, end, wanted))
+                    return line;
+            } else if (blankorsignmaybewanted(line, end, wanted)) {
+                // A blank or a sign: the number may begin anywhere, and the
+                // one-load scan never reads it.
+                return line;
             }
-            // A blank or a sign: the number may begin anywhere, so the
-            // line is judged alone, after the lines that wait before it.
-            if (waiting > 0) {
-                const char* found = judgebatch(lines, waiting, end, wanted);
-                waiting = 0;
-                if (found != nullptr) return found;
-            }
-            if (blankorsignmaybewanted(line, end, wanted)) return line;
         }
-    }
-    if (waiting > 0) {
-        if (const char* found = judgebatch(lines, waiting, end, wanted)) return found;
     }
     for (; end - p >= 64; p += 64) {
         if (const char* line = visitmask(newlines32(p), p, end, wanted)) return line;

@@ -56,8 +56,7 @@ struct wantedscans {
 
     /// One bit for each scan number 0..MAX_SCAN_NUMBER, so a lookup costs
     /// the same for one reference as for a hundred. Every number a run can
-    /// want lies in that range. Scan n is bit n % 64 of word n / 64: plain
-    /// words, which the AVX2 search fetches one for each of four lines.
+    /// want lies in that range. Scan n is bit n % 64 of word n / 64.
     std::array<std::uint64_t, (MAX_SCAN_NUMBER + 64) / 64> scans{};
     /// Nonzero for each pair of first bytes that a line for a wanted scan
     /// can begin with: the first two digits of a wanted number (a one-digit

@@ -250,8 +250,8 @@ std::string searchmismatch(aimtrim::linesearch search, std::string_view bytes,
 
 // Each search on its own, on the bytes before every end from the newline
 // of each line to nine bytes after it, so that lines end within eight bytes
-// of the end and the lines waiting to be judged together are cut by it at
-// every place, from a start up to 1500 bytes before. The bytes are copied
+// of the end and the lean loop's last step falls at every place, from a
+// start up to 1500 bytes before. The bytes are copied
 // to a heap block of their exact size, so that a read past the end is a
 // sanitizer's finding.
 TEST(RandomFiles, EverySearchAgreesWithThePortableOneAtEveryEnd) {
