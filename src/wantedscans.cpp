@@ -26,8 +26,7 @@ wantedscans::wantedscans() {
 }
 
 void wantedscans::add(std::int32_t scan) {
-    const auto value = static_cast<std::size_t>(scan);
-    scans[value / 64] |= std::uint64_t{1} << (value % 64);
+    scans[static_cast<std::size_t>(scan)] = true;
     const auto digit = [](std::int32_t d) { return static_cast<unsigned>('0' + d); };
     if (scan < 10) {
         // The number's one digit, then anything that ends it.

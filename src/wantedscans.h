@@ -5,6 +5,7 @@
 #define AIMTRIM_WANTEDSCANS_H
 
 #include <array>
+#include <bitset>
 #include <cstddef>
 #include <cstdint>
 
@@ -30,9 +31,7 @@ struct wantedscans {
     void add(std::int32_t scan);
 
     bool has(const numberscan& scan) const {
-        if (!inrange(scan)) return false;
-        const auto value = static_cast<std::size_t>(scan.value);
-        return (scans[value / 64] >> (value % 64) & 1) != 0;
+        return inrange(scan) && scans[static_cast<std::size_t>(scan.value)];
     }
     /// The filter's entry for a line's first two bytes, at line.
     unsigned filterentry(const char* line) const {
@@ -56,8 +55,8 @@ struct wantedscans {
 
     /// One bit for each scan number 0..MAX_SCAN_NUMBER, so a lookup costs
     /// the same for one reference as for a hundred. Every number a run can
-    /// want lies in that range. Scan n is bit n % 64 of word n / 64.
-    std::array<std::uint64_t, (MAX_SCAN_NUMBER + 64) / 64> scans{};
+    /// want lies in that range.
+    std::bitset<MAX_SCAN_NUMBER + 1> scans;
     /// Nonzero for each pair of first bytes that a line for a wanted scan
     /// can begin with: the first two digits of a wanted number (a one-digit
     /// number followed by any byte but a digit), and any pair that begins
