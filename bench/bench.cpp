@@ -17,10 +17,14 @@
 // the tool must pass over such lines no slower than the plain reader, and
 // print what it prints for the examples alone.
 //
-//   aimtrim_bench [--sse2 AIMTRIM_SSE2] AIMTRIM BASELINE GENFILES DATADIR ROUNDS
+//   aimtrim_bench [--sse2 AIMTRIM_SSE2] [--before AIMTRIM_BEFORE]
+//                 AIMTRIM BASELINE GENFILES DATADIR ROUNDS
 //
 // AIMTRIM_SSE2 is a copy of the tool whose line search goes no further
 // than SSE2, so that both x86-64 paths are measured on one machine.
+// AIMTRIM_BEFORE is a build of the tool from before a change: it runs each
+// workload the tool runs, in the same rounds, and the tool's time is set
+// against it, so that a change is measured as one ratio for each workload.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -176,7 +180,7 @@ std::vector<oddkind> oddkinds(const std::string& target) {
     };
 }
 
-enum class program { tool, sse2tool, wc, baseline };
+enum class program { tool, sse2tool, before, wc, baseline };
 
 /// One command of the table, timed once in every round.
 struct job {
@@ -228,6 +232,7 @@ double peakmib(const job& j) {
 struct programs {
     std::string tool;
     std::string sse2tool;  ///< empty where no such copy is built
+    std::string before;    ///< empty unless a build to compare with is given
     std::string baseline;
 };
 
@@ -239,6 +244,9 @@ std::vector<std::string> commandline(const programs& progs, const job& j) {
             break;
         case program::sse2tool:
             out = {progs.sse2tool};
+            break;
+        case program::before:
+            out = {progs.before};
             break;
         case program::baseline:
             out = {progs.baseline};
@@ -423,14 +431,18 @@ double wctarget() {
 int main(int argc, char** argv) {
     programs progs;
     int first = 1;
-    if (argc > 2 && std::strcmp(argv[1], "--sse2") == 0) {
-        progs.sse2tool = argv[2];
-        first = 3;
+    for (; first + 1 < argc; first += 2) {
+        if (std::strcmp(argv[first], "--sse2") == 0)
+            progs.sse2tool = argv[first + 1];
+        else if (std::strcmp(argv[first], "--before") == 0)
+            progs.before = argv[first + 1];
+        else
+            break;
     }
     if (argc - first < 5) {
         std::fputs(
-            "usage: aimtrim_bench [--sse2 AIMTRIM_SSE2] AIMTRIM BASELINE GENFILES DATADIR"
-            " ROUNDS\n",
+            "usage: aimtrim_bench [--sse2 AIMTRIM_SSE2] [--before AIMTRIM_BEFORE]\n"
+            "                     AIMTRIM BASELINE GENFILES DATADIR ROUNDS\n",
             stderr);
         return 1;
     }
@@ -475,8 +487,13 @@ int main(int argc, char** argv) {
         {"worst case: aimtrim", program::tool, &worst, {}},
         {"worst case: fgets+sscanf reader", program::baseline, &worst, {}},
     };
-    if (progs.sse2tool.empty())
-        std::erase_if(jobs, [](const job& j) { return j.prog == program::sse2tool; });
+    // The build from before a change, beside the tool on each of its
+    // workloads but the largest, whose ratio the typical one already gives.
+    jobs.insert(jobs.end(), {
+                                {"before: aimtrim", program::before, &typical, {}},
+                                {"before: aimtrim, 100 refs", program::before, &spread, {}},
+                                {"before: worst case", program::before, &worst, {}},
+                            });
     std::vector<ratio> ratios = {
         {"aimtrim / wc -l", "aimtrim", "wc -l of both files", wctarget(), true},
         {"aimtrim_sse2 / wc -l", "aimtrim_sse2", "wc -l of both files", 1.25, true},
@@ -489,16 +506,32 @@ int main(int argc, char** argv) {
         {"worst case: aimtrim / fgets+sscanf reader", "worst case: aimtrim",
          "worst case: fgets+sscanf reader", 1.25, true},
     };
+    ratios.insert(ratios.end(), {
+                                    {"aimtrim / before", "aimtrim", "before: aimtrim", 0, true},
+                                    {"aimtrim, 100 refs / before", "aimtrim, 100 refs",
+                                     "before: aimtrim, 100 refs", 0, true},
+                                    {"worst case: aimtrim / before", "worst case: aimtrim",
+                                     "before: worst case", 0, true},
+                                });
     for (std::size_t k = 0; k < oddkinds.size(); ++k) {
         const std::string& name = oddkinds[k].name;
         jobs.push_back({name + ": aimtrim", program::tool, &odd[k], {}});
         jobs.push_back({name + ": fgets+sscanf reader", program::baseline, &odd[k], {}});
+        jobs.push_back({"before: " + name, program::before, &odd[k], {}});
         ratios.push_back({name + ": aimtrim / fgets+sscanf reader", name + ": aimtrim",
                           name + ": fgets+sscanf reader", 1, true});
+        ratios.push_back(
+            {name + ": aimtrim / before", name + ": aimtrim", "before: " + name, 0, true});
     }
+    // Copies of the tool that were not given have no jobs.
+    std::erase_if(jobs, [&progs](const job& j) {
+        return (j.prog == program::sse2tool && progs.sse2tool.empty()) ||
+               (j.prog == program::before && progs.before.empty());
+    });
     checkoddoutput(progs, example, odd);
 
     describemachine(!progs.sse2tool.empty());
+    if (!progs.before.empty()) std::printf("before: %s\n", progs.before.c_str());
     const prefixshares shares = prefixshare(spread.model, spread.scans);
     std::printf(
         "100 refs: the target and 100 references from 0 to 999999, every 10101;\n"
