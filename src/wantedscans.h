@@ -33,15 +33,16 @@ struct wantedscans {
     bool has(const numberscan& scan) const {
         return inrange(scan) && scans[static_cast<std::size_t>(scan.value)];
     }
-    /// The filter's entry for a line's first two bytes, at line.
+    /// The filter's entry for a line's first two bytes, at line; where it
+    /// is zero, the line is for no wanted scan.
     unsigned filterentry(const char* line) const {
         return prefixes[pairindex(static_cast<unsigned char>(line[0]),
                                   static_cast<unsigned char>(line[1]))];
     }
-    bool maystart(const char* line) const { return filterentry(line) != 0; }
 
     /// The class of a line's third byte that the filter tells apart: its
-    /// digit up to 7, or 7 for every higher digit and every other byte.
+    /// digit where that is below 7, else 7: for 7, 8, 9 and every byte that
+    /// is no digit.
     static constexpr unsigned thirdclass(char third) {
         const unsigned digit =
             static_cast<unsigned>(static_cast<unsigned char>(third)) - unsigned{'0'};

@@ -33,8 +33,8 @@ TEST(WantedScans, FilterPassesOverLinesThatEndAtOnce) {
     const aimtrim::wantedscans& some = aimtrimplain::wantedset({0, 5, 37, 40, 42});
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(std::string(c.start)));
-        EXPECT_EQ(none.maystart(c.start), c.nonewanted);
-        EXPECT_EQ(some.maystart(c.start), c.somewanted);
+        EXPECT_EQ(none.filterentry(c.start) != 0, c.nonewanted);
+        EXPECT_EQ(some.filterentry(c.start) != 0, c.somewanted);
     }
 }
 
